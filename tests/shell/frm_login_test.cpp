@@ -1,0 +1,143 @@
+#include "shell/frm_login.hpp"
+
+#include <gtest/gtest.h>
+
+#include "shell_fixture.hpp"
+
+namespace tarvomen {
+namespace {
+
+using Handoff = std::pair<std::string, Shell::ShowMode>;
+
+class FrmLoginTest : public testing::ShellFixture {
+  protected:
+    FrmLoginTest() {
+        chooseLanguage(1);
+        PageRecord page;
+        page.DomainName = "shop.example";
+        page.Title = "My shop";
+        page.FtpUserName = "anna";
+        page.FtpPassword = "se cret  ";
+        page.FtpHost = "ftp.shop.example";
+        state.files.writePage(1, page);
+        stored = state.files.readPage(1);
+        form.clickCommand(4);  // F.T.P.
+        form.clickList1(0);
+        shell.opened.clear();
+        windows.calls.clear();
+        login.load();
+    }
+
+    // Types into the three boxes and presses OK.
+    void ok(const std::string& user, const std::string& password, const std::string& host) {
+        login.TextUser = user;
+        login.TextPass = password;
+        login.TextHost = host;
+        login.clickCommand1();
+    }
+
+    PageRecord stored;
+    FrmLogin login{state, windows, form};
+};
+
+TEST_F(FrmLoginTest, OpeningShowsTheStoredSettings) {
+    EXPECT_EQ(login.Command1Caption, "Ok");
+    EXPECT_EQ(login.Command2Caption, "Cancel");
+    EXPECT_FALSE(login.Command2Visible);
+    EXPECT_EQ(login.Label2, "FTP User Name");
+    EXPECT_EQ(login.Label3, "FTP  PassWord");
+    EXPECT_EQ(login.Label4, "FTP Host");
+    EXPECT_EQ(login.TextUser, "anna");
+    EXPECT_EQ(login.TextPass, "se cret");
+    EXPECT_EQ(login.TextHost, "ftp.shop.example");
+    EXPECT_EQ(login.Label1,
+              "Tarvomen will logon to shop.example\nand start FTP to ftp.shop.example\n");
+}
+
+TEST_F(FrmLoginTest, OkWithAnEmptyBoxKeepsTheDialogOpen) {
+    const char* const blank = "";
+    const std::string boxes[][3] = {{blank, "p", "h"}, {"u", blank, "h"}, {"u", "p", blank}};
+    for (const auto& box : boxes) {
+        messages.shown.clear();
+        ok(box[0], box[1], box[2]);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, "You must fill ALL the boxes for F.T.P. connection!");
+        EXPECT_EQ(messages.shown[0].title, "Tarvomen F.T.P.");
+    }
+    EXPECT_TRUE(shell.opened.empty());
+    EXPECT_TRUE(windows.calls.empty());
+    EXPECT_EQ(state.files.readPage(1), stored);
+    EXPECT_EQ(state.FormLoginSwitch, 1);
+}
+
+TEST_F(FrmLoginTest, OkStoresTheSettingsAndHandsTheSiteOver) {
+    ok("bob", "pw", "ftp.example.net");
+
+    PageRecord expected = stored;
+    expected.FtpUserName = "bob";
+    expected.FtpPassword = "pw";
+    expected.FtpHost = "ftp.example.net";
+    EXPECT_EQ(state.files.readPage(1), expected);  // the rest written back as read
+    EXPECT_EQ(state.FtpRun.user, "bob");
+    EXPECT_EQ(state.FtpRun.password, "pw");
+    EXPECT_EQ(state.FtpRun.host, "ftp.example.net");
+    EXPECT_EQ(shell.opened,
+              (std::vector<Handoff>{{"ftp://bob:pw@ftp.example.net", Shell::ShowMode::Normal},
+                                    {"C:\\tarvomen\\", Shell::ShowMode::NoFocus}}));
+
+    // The main menu is back and the dialog is closed.
+    EXPECT_EQ(form.mode(), FormStart::Mode::MainMenu);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_TRUE(form.Command[i].visible) << i;
+    EXPECT_FALSE(form.List1Visible);
+    EXPECT_EQ(state.FormLoginSwitch, 9);
+    EXPECT_TRUE(windows.isVisible(WindowId::FormStart));
+    EXPECT_EQ(windows.calls.back(), std::make_pair(std::string("unload"), WindowId::frmLogin));
+}
+
+TEST_F(FrmLoginTest, TypedValuesGoIntoTheAddressAndAreStoredToTheFieldWidth) {
+    const std::string user31(31, 'u');
+    ok(user31, "pass ", "host.example");
+
+    const PageRecord page = state.files.readPage(1);
+    EXPECT_EQ(page.FtpUserName.raw(), std::string(30, 'u'));
+    EXPECT_EQ(page.FtpPassword.raw(), "pass" + std::string(26, ' '));
+    // The address uses the full text; the blank is percent-encoded like every other character
+    // that has a meaning in an address.
+    ASSERT_FALSE(shell.opened.empty());
+    EXPECT_EQ(shell.opened[0].first, "ftp://" + user31 + ":pass%20@host.example");
+
+    // The next opening shows the stored values trimmed.
+    FrmLogin again{state, windows, form};
+    again.load();
+    EXPECT_EQ(again.TextUser, std::string(30, 'u'));
+    EXPECT_EQ(again.TextPass, "pass");
+}
+
+TEST_F(FrmLoginTest, CredentialsCannotRedirectTheAddressToAnotherHost) {
+    ok("me@home", "a@evil.example:21/x", "ftp.example.net");
+    ASSERT_FALSE(shell.opened.empty());
+    EXPECT_EQ(shell.opened[0].first, "ftp://me%40home:a%40evil.example%3A21%2Fx@ftp.example.net");
+}
+
+TEST_F(FrmLoginTest, TextThatTheRecordCannotHoldIsRefused) {
+    ok("bob", "pässwörd\xE2\x84\xA6", "h");  // U+2126 has no Windows-1252 byte
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("U+2126"), std::string::npos) << messages.shown[0].text;
+    EXPECT_EQ(state.files.readPage(1), stored);
+    EXPECT_TRUE(shell.opened.empty());
+    EXPECT_EQ(state.FormLoginSwitch, 1);
+}
+
+TEST_F(FrmLoginTest, CloseBoxWritesNothingAndLeavesTheFtpList) {
+    login.TextUser = "changed";
+    login.unload();
+    EXPECT_EQ(state.files.readPage(1), stored);
+    EXPECT_TRUE(shell.opened.empty());
+    EXPECT_EQ(state.FormLoginSwitch, 9);
+    EXPECT_TRUE(windows.isVisible(WindowId::FormStart));
+    EXPECT_EQ(form.mode(), FormStart::Mode::FtpList);
+    EXPECT_TRUE(form.List1Visible);
+}
+
+}  // namespace
+}  // namespace tarvomen
