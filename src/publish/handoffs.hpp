@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "store/app_state.hpp"
+
+namespace tarvomen {
+
+// The desktop shell hand-offs: each asks `state.services.shell` to open a page, folder or
+// address and does not wait for it or check the result. Without a shell nothing happens.
+
+// "C:\Tarvomen\index.html", the home page of the generated site.
+void OpenHomePage(AppState& state);
+// `LinkPagePath`, the link page just written.
+void OpenLinkPage(AppState& state);
+// "C:\Tarvomen\test.html", the single-product preview.
+void OpenTestPage(AppState& state);
+// "C:\Program Files\Tarvomen\Tarvomen\AviTest.html", the media test page.
+void OpenAviTestPage(AppState& state);
+// "C:\Program Files\Tarvomen\", the program folder.
+void OpenProgramFolder(AppState& state);
+// The FTP address built from `state.FtpRun` (normal window), then the local site folder
+// "C:\tarvomen\" beside it without taking the focus.
+void OpenFtpSite(AppState& state);
+
+// "ftp://" user ":" password "@" host. User and password are percent-encoded: every byte
+// outside A-Z a-z 0-9 - . _ ~ becomes %XX, so a ":", "@" or "/" in them cannot change where the
+// address leads. The host is written as typed.
+std::string FtpAddress(const std::string& user, const std::string& password,
+                       const std::string& host);
+
+}  // namespace tarvomen
