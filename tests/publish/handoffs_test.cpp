@@ -1,0 +1,71 @@
+#include "publish/handoffs.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/fakes.hpp"
+#include "support/temp_drive.hpp"
+
+namespace tarvomen::testing {
+namespace {
+
+using Mode = Shell::ShowMode;
+using HandOffs = std::vector<std::pair<std::string, Mode>>;
+
+struct HandOffCase {
+    const char* name;
+    void (*handOff)(AppState&);
+    HandOffs expected;
+};
+
+class HandOff : public ::testing::TestWithParam<HandOffCase> {
+  protected:
+    TempDrive temp;
+    Drive drive{temp.path()};
+    RecordingShell shell;
+    AppState state{drive, Services{nullptr, &shell, nullptr, nullptr, nullptr}};
+};
+
+TEST_P(HandOff, AsksTheShell) {
+    state.Generator.LinkPagePath = "C:\\Tarvomen\\Link311.html";
+    state.FtpRun = {"ftp.shop.example", "bob", "secret"};
+    GetParam().handOff(state);
+    EXPECT_EQ(shell.opened, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, HandOff,
+    ::testing::Values(
+        HandOffCase{"HomePage", OpenHomePage, {{"C:\\Tarvomen\\index.html", Mode::Normal}}},
+        HandOffCase{"LinkPage", OpenLinkPage, {{"C:\\Tarvomen\\Link311.html", Mode::Normal}}},
+        HandOffCase{"TestPage", OpenTestPage, {{"C:\\Tarvomen\\test.html", Mode::Normal}}},
+        HandOffCase{"AviTestPage",
+                    OpenAviTestPage,
+                    {{"C:\\Program Files\\Tarvomen\\Tarvomen\\AviTest.html", Mode::Normal}}},
+        HandOffCase{
+            "ProgramFolder", OpenProgramFolder, {{"C:\\Program Files\\Tarvomen\\", Mode::Normal}}},
+        HandOffCase{"FtpSite",
+                    OpenFtpSite,
+                    {{"ftp://bob:secret@ftp.shop.example", Mode::Normal},
+                     {"C:\\tarvomen\\", Mode::NoFocus}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HandOffWithoutShell, DoesNothing) {
+    TempDrive temp;
+    Drive drive(temp.path());
+    AppState state(drive, Services{});
+    OpenHomePage(state);
+    OpenFtpSite(state);
+}
+
+// User and password cannot change where the address leads: every byte outside the unreserved
+// characters is percent-encoded there; the host stays as typed.
+TEST(FtpAddress, EncodesUserAndPassword) {
+    EXPECT_EQ(FtpAddress("U-1.x_~", "P", "H"), "ftp://U-1.x_~:P@H");
+    EXPECT_EQ(FtpAddress("bob@shop", "p:ss/w rd%", "ftp.shop.example"),
+              "ftp://bob%40shop:p%3Ass%2Fw%20rd%25@ftp.shop.example");
+    EXPECT_EQ(FtpAddress("caf\xC3\xA9", "pass ", "h:21"), "ftp://caf%C3%A9:pass%20@h:21");
+    EXPECT_EQ(FtpAddress("", "", ""), "ftp://:@");
+}
+
+}  // namespace
+}  // namespace tarvomen::testing
