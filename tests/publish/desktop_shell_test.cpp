@@ -66,5 +66,34 @@ TEST_F(DesktopShellTest, StartsTheProgramWithoutWaiting) {
     EXPECT_FALSE(fs::exists(temp / "x"));
 }
 
+// An ftp:// address goes to the desktop only when it has a program for such addresses.
+TEST_F(DesktopShellTest, HandsFtpAddressesOnlyToADesktopThatHandlesThem) {
+    const fs::path bin = temp / "bin";
+    const fs::path record = temp / "opened.txt";
+    writeFile(bin / "fake-open",
+              "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + record.string() + "\"\n");
+    fs::permissions(bin / "fake-open", fs::perms::owner_all);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+    DesktopShell shell(drive, (bin / "fake-open").string());
+    const auto openAndWait = [&](const std::string& target) {
+        shell.open(target, Shell::ShowMode::Normal);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    };
+
+    writeFile(bin / "xdg-mime", "#!/bin/sh\nexit 0\n");  // no handler named
+    fs::permissions(bin / "xdg-mime", fs::perms::owner_all);
+    openAndWait("ftp://bob:secret@ftp.shop.example");
+    EXPECT_FALSE(fs::exists(record));
+
+    writeFile(bin / "xdg-mime", "#!/bin/sh\necho ftp-client.desktop\n");
+    shell.open("ftp://bob:secret@ftp.shop.example", Shell::ShowMode::Normal);
+    for (int i = 0; i < 100 && !fs::exists(record); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_EQ(readFile(record), "ftp://bob:secret@ftp.shop.example\n");
+}
+
 }  // namespace
 }  // namespace tarvomen::testing
