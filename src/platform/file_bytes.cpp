@@ -1,0 +1,16 @@
+#include "platform/file_bytes.hpp"
+
+#include <fstream>
+#include <iterator>
+
+namespace tarvomen {
+
+std::optional<std::string> readFileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace tarvomen
