@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/error.hpp"
+#include "publish/preview_server_media_page.hpp"
 #include "publish/previewing_shell.hpp"
 #include "support/fakes.hpp"
 #include "support/temp_drive.hpp"
@@ -253,6 +254,165 @@ TEST(PreviewServerNames, SiteNamesOfWindowsPaths) {
     }
 }
 
+// The media test page as the program writes it, naming `source`.
+std::string soundPage(const std::string& source) {
+    return "<HTML><BODY>\n\r\n<P>Will play sound 3 times!\r\n<BGSOUND LOOP=3 SRC=\"" + source +
+           "\">\n\r\n</BODY></HTML>\n\r\n";
+}
+std::string videoPage(const std::string& source) {
+    return "<HTML><BODY>\n\r\n<EMBED SRC=\"" + source + "\" ALT=\"" + source +
+           "\" LOOP=INFINITE START=FILEOPEN ALIGN= CENTER BORDER=5><BR>\n\r\n</BODY></HTML>\n\r\n";
+}
+const std::string kSound = "RIFF\x24\x01\x02\x03WAVEfmt sound bytes";
+constexpr const char* kSea = "C:\\Program Files\\Tarvomen\\TMedia\\Sea\\";
+
+class MediaTestPageServerTest : public PreviewServerTest {
+  protected:
+    void SetUp() override {
+        PreviewServerTest::SetUp();
+        writeFile(drive / "Program Files/Tarvomen/TMedia/Sea/SOUNDS01.WAV", kSound);
+        writeFile(drive / "Program Files/Tarvomen/TMedia/Sea/SOUNDS02.WAV", "other sound");
+        writeFile(drive / "Program Files/Tarvomen/TMedia/Sea/VIDEO01.AVI", "RIFF video");
+        writeFile(drive / "Program Files/Tarvomen/secret.WAV", "secret program folder");
+        writeFile(drive / "Private/secret.WAV", "secret elsewhere");
+        writeFile(drive / "secret.WAV", "secret at the root");
+        writeFile(outside / "secret.WAV", "secret outside the drive");
+        fs::create_symlink(drive / "Program Files/Tarvomen/Qvprofile.txt",
+                           drive / "Program Files/Tarvomen/TMedia/Sea/RECORD.WAV");
+        fs::create_symlink(outside / "secret.WAV",
+                           drive / "Program Files/Tarvomen/TMedia/Sea/OUT.WAV");
+        server.setCannotPlayText("Cannot play: ");
+    }
+    void writePage(const std::string& page) { writeFile(drive / kPage, page); }
+
+    static constexpr const char* kPage = "Program Files/Tarvomen/Tarvomen/AviTest.html";
+};
+
+TEST_F(MediaTestPageServerTest, ServesThePageWithAPlayerAndItsMedium) {
+    const std::string page = soundPage(std::string(kSea) + "SOUNDS01.WAV");
+    writePage(page);
+    auto c = client();
+    const auto served = c.Get("/__tarvomen/AviTest.html");
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->status, 200);
+    EXPECT_EQ(served->get_header_value("Content-Type"), "text/html; charset=windows-1252");
+    EXPECT_EQ(withoutScript(served->body),
+              media_page::servedPage(page, "/__tarvomen/medium/SOUNDS01.WAV", "Cannot play: "));
+    EXPECT_NE(served->body.find("<audio controls"), std::string::npos);
+    EXPECT_NE(served->body.find(PreviewServer::kReloadMarker), std::string::npos);
+    EXPECT_EQ(readFile(drive / kPage), page);  // the file stays as written
+
+    for (const char* name : {"SOUNDS01.WAV", "sounds01.wav"}) {
+        SCOPED_TRACE(name);
+        const auto medium = c.Get(std::string("/__tarvomen/medium/") + name);
+        ASSERT_TRUE(medium);
+        EXPECT_EQ(medium->status, 200);
+        EXPECT_EQ(medium->get_header_value("Content-Type"), "audio/wav");
+        EXPECT_EQ(medium->body, kSound);
+    }
+    // Players fetch media in ranges.
+    const auto part = c.Get("/__tarvomen/medium/SOUNDS01.WAV", {{"Range", "bytes=8-11"}});
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->status, 206);
+    EXPECT_EQ(part->body, "WAVE");
+
+    // An AVI gets the line instead of a player, and is not served.
+    writePage(videoPage(std::string(kSea) + "VIDEO01.AVI"));
+    const auto video = c.Get("/__tarvomen/AviTest.html");
+    ASSERT_TRUE(video);
+    EXPECT_NE(video->body.find("<P>Cannot play: VIDEO01.AVI</P><BR>"), std::string::npos);
+    EXPECT_EQ(video->body.find("<video"), std::string::npos);
+    EXPECT_EQ(c.Get("/__tarvomen/medium/VIDEO01.AVI")->status, 404);
+}
+
+TEST_F(MediaTestPageServerTest, ServesNothingButTheNamedMedium) {
+    writePage(soundPage(std::string(kSea) + "SOUNDS01.WAV"));
+    const char* paths[] = {
+        "/__tarvomen/medium/SOUNDS02.WAV",  // beside the named one
+        "/__tarvomen/medium/VIDEO01.AVI",
+        "/__tarvomen/medium/Sea/SOUNDS01.WAV",
+        "/__tarvomen/medium/..%2fSea%2fSOUNDS01.WAV",
+        "/__tarvomen/medium/%2e%2e/%2e%2e/Qvprofile.txt",
+        "/__tarvomen/medium/..%5c..%5cQvprofile.txt",
+        "/__tarvomen/medium/",
+        "/__tarvomen/medium",
+        "/__tarvomen/Qvprofile.txt",
+        "/__tarvomen/AviTest.html/../../Qvprofile.txt",
+        "/__tarvomen/Tarvomen/AviTest.html",
+        "/Program%20Files/Tarvomen/Tarvomen/AviTest.html",
+        "/Program%20Files/Tarvomen/TMedia/Sea/SOUNDS01.WAV",
+    };
+    auto c = client();
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        const auto res = c.Get(path);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 404);
+        EXPECT_EQ(res->body.find("secret"), std::string::npos);
+        EXPECT_EQ(res->body.find("sound"), std::string::npos);
+    }
+}
+
+TEST_F(MediaTestPageServerTest, AMediumOutsideTheMediaFolderIsNotServed) {
+    struct Case {
+        std::string source;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"C:\\Program Files\\Tarvomen\\Qvprofile.txt", "Qvprofile.txt"},
+        {"C:\\Program Files\\Tarvomen\\secret.WAV", "secret.WAV"},
+        {"C:\\Program Files\\Tarvomen\\TMedia\\..\\secret.WAV", "secret.WAV"},
+        {"C:\\Program Files\\Tarvomen\\TMedia\\Sea\\..\\..\\secret.WAV", "secret.WAV"},
+        {"C:\\Private\\secret.WAV", "secret.WAV"},
+        {"secret.WAV", "secret.WAV"},  // a bare name
+        {"C:\\..\\..\\secret.WAV", "secret.WAV"},
+        {"D:\\secret.WAV", "secret.WAV"},
+        {"\\\\server\\share\\secret.WAV", "secret.WAV"},
+        {"C:\\Program Files\\Tarvomen\\TMedia\\Sea\\RECORD.WAV", "RECORD.WAV"},  // a link
+        {"C:\\Program Files\\Tarvomen\\TMedia\\Sea\\OUT.WAV", "OUT.WAV"},
+        {"C:\\Program Files\\Tarvomen\\TMedia\\Sea\\MISSING.WAV", "MISSING.WAV"},
+        {"C:\\Program Files\\Tarvomen\\TMedia\\Sea", "Sea"},
+    };
+    auto c = client();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.source);
+        writePage(soundPage(test.source));
+        const auto res = c.Get(std::string("/__tarvomen/medium/") + test.name);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 404);
+        EXPECT_EQ(res->body.find("secret"), std::string::npos);
+        EXPECT_EQ(res->body.find("FTP"), std::string::npos);
+    }
+}
+
+TEST_F(MediaTestPageServerTest, ATestPageThatIsNotTheProgramsFileIsNotServed) {
+    auto c = client();
+    EXPECT_EQ(c.Get("/__tarvomen/AviTest.html")->status, 404);  // not written yet
+    fs::create_symlink(drive / "Program Files/Tarvomen/Qvprofile.txt", drive / kPage);
+    const auto res = c.Get("/__tarvomen/AviTest.html");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 404);
+    EXPECT_EQ(res->body.find("secret"), std::string::npos);
+}
+
+TEST(PreviewServerNames, TheMediaTestPageByAnySpelling) {
+    support::TempDrive drive;
+    Drive c(drive.path());
+    EXPECT_TRUE(
+        PreviewServer::isMediaTestPage(c, "C:\\Program Files\\Tarvomen\\Tarvomen\\AviTest.html"));
+    EXPECT_TRUE(
+        PreviewServer::isMediaTestPage(c, "c:\\PROGRAM FILES\\tarvomen\\TARVOMEN\\avitest.HTML"));
+    EXPECT_TRUE(PreviewServer::isMediaTestPage(
+        c, "C:\\Program Files\\Tarvomen\\qv\\..\\Tarvomen\\AviTest.html"));
+    EXPECT_FALSE(PreviewServer::isMediaTestPage(c, "C:\\Program Files\\Tarvomen\\AviTest.html"));
+    EXPECT_FALSE(
+        PreviewServer::isMediaTestPage(c, "C:\\Program Files\\Tarvomen\\Tarvomen\\AviTest.htm"));
+    EXPECT_FALSE(PreviewServer::isMediaTestPage(
+        c, "C:\\Program Files\\Tarvomen\\Tarvomen\\AviTest.html\\x"));
+    EXPECT_FALSE(
+        PreviewServer::isMediaTestPage(c, "D:\\Program Files\\Tarvomen\\Tarvomen\\AviTest.html"));
+}
+
 TEST(PreviewingShellTest, HandsSitePagesToTheServerAndPassesTheRestOn) {
     support::TempDrive drive;
     drive.layOut();
@@ -261,10 +421,10 @@ TEST(PreviewingShellTest, HandsSitePagesToTheServerAndPassesTheRestOn) {
     support::RecordingShell desktop;
     PreviewingShell shell(desktop, c);
 
-    // Folders, addresses and pages outside the site folder start nothing.
+    // Folders, addresses and files outside the site folder start nothing.
     shell.open("C:\\tarvomen\\", Shell::ShowMode::NoFocus);
     shell.open("ftp://user:pass@host", Shell::ShowMode::Normal);
-    shell.open("C:\\Program Files\\Tarvomen\\Tarvomen\\AviTest.html", Shell::ShowMode::Normal);
+    shell.open("C:\\Program Files\\Tarvomen\\Qvprofile.txt", Shell::ShowMode::Normal);
     EXPECT_EQ(shell.server(), nullptr);
 
     shell.open("C:\\Tarvomen\\index.html", Shell::ShowMode::Normal);
@@ -272,22 +432,42 @@ TEST(PreviewingShellTest, HandsSitePagesToTheServerAndPassesTheRestOn) {
     const std::string base = "http://127.0.0.1:" + std::to_string(shell.server()->port());
     shell.open("C:\\tarvomen\\test.html", Shell::ShowMode::Normal);
     shell.open("C:\\Tarvomen\\Link211.html", Shell::ShowMode::Normal);
+    shell.open("C:\\Program Files\\Tarvomen\\Tarvomen\\AviTest.html", Shell::ShowMode::Normal);
 
     using Opened = std::vector<std::pair<std::string, Shell::ShowMode>>;
-    EXPECT_EQ(
-        desktop.opened,
-        (Opened{{"C:\\tarvomen\\", Shell::ShowMode::NoFocus},
-                {"ftp://user:pass@host", Shell::ShowMode::Normal},
-                {"C:\\Program Files\\Tarvomen\\Tarvomen\\AviTest.html", Shell::ShowMode::Normal},
-                {base + "/Tarvomen/index.html", Shell::ShowMode::Normal},
-                {base + "/Tarvomen/test.html", Shell::ShowMode::Normal},
-                {base + "/Tarvomen/Link211.html", Shell::ShowMode::Normal}}));
-    // Each preview follows a generation: open pages reload.
-    EXPECT_EQ(shell.server()->generation(), 3u);
+    EXPECT_EQ(desktop.opened,
+              (Opened{{"C:\\tarvomen\\", Shell::ShowMode::NoFocus},
+                      {"ftp://user:pass@host", Shell::ShowMode::Normal},
+                      {"C:\\Program Files\\Tarvomen\\Qvprofile.txt", Shell::ShowMode::Normal},
+                      {base + "/Tarvomen/index.html", Shell::ShowMode::Normal},
+                      {base + "/Tarvomen/test.html", Shell::ShowMode::Normal},
+                      {base + "/Tarvomen/Link211.html", Shell::ShowMode::Normal},
+                      {base + "/__tarvomen/AviTest.html", Shell::ShowMode::Normal}}));
+    // Each preview follows a generation or a rewritten test page: open pages reload.
+    EXPECT_EQ(shell.server()->generation(), 4u);
 
     const auto res = httplib::Client(base).Get("/Tarvomen/index.html");
     ASSERT_TRUE(res);
     EXPECT_EQ(withoutScript(res->body), kHomePage);
+}
+
+TEST(PreviewingShellTest, TheMediaTestPageSaysWhatItCannotPlayInTheTextItWasGiven) {
+    support::TempDrive drive;
+    drive.layOut();
+    writeFile(drive / "Program Files/Tarvomen/Tarvomen/AviTest.html",
+              videoPage(std::string(kSea) + "VIDEO01.AVI"));
+    Drive c(drive.path());
+    support::RecordingShell desktop;
+    PreviewingShell shell(desktop, c);
+    shell.setCannotPlayText("Impossible : ");  // before the server runs
+    shell.open("C:\\Program Files\\Tarvomen\\Tarvomen\\AviTest.html", Shell::ShowMode::Normal);
+    ASSERT_NE(shell.server(), nullptr);
+    auto client = httplib::Client("127.0.0.1", shell.server()->port());
+    EXPECT_NE(client.Get("/__tarvomen/AviTest.html")->body.find("<P>Impossible : VIDEO01.AVI</P>"),
+              std::string::npos);
+    shell.setCannotPlayText("Cannot: ");  // while it runs
+    EXPECT_NE(client.Get("/__tarvomen/AviTest.html")->body.find("<P>Cannot: VIDEO01.AVI</P>"),
+              std::string::npos);
 }
 
 TEST(PreviewingShellTest, WithoutAServerThePageOpensFromItsFile) {
@@ -298,8 +478,10 @@ TEST(PreviewingShellTest, WithoutAServerThePageOpensFromItsFile) {
     support::RecordingShell desktop;
     PreviewingShell shell(desktop, c, taken.port());
     shell.open("C:\\Tarvomen\\index.html", Shell::ShowMode::Normal);
-    ASSERT_EQ(desktop.opened.size(), 1u);
+    shell.open("C:\\Program Files\\Tarvomen\\Tarvomen\\AviTest.html", Shell::ShowMode::Normal);
+    ASSERT_EQ(desktop.opened.size(), 2u);
     EXPECT_EQ(desktop.opened[0].first, "C:\\Tarvomen\\index.html");
+    EXPECT_EQ(desktop.opened[1].first, "C:\\Program Files\\Tarvomen\\Tarvomen\\AviTest.html");
 }
 
 }  // namespace
