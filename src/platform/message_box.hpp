@@ -7,9 +7,9 @@ namespace tarvomen {
 // A modal message box, as the windows of the program show them: title, text (UTF-8), the
 // buttons offered, an icon and the default button. Tests stand in with a scripted answerer.
 struct MessageBoxRequest {
-    enum class Buttons { Ok, YesNo };
+    enum class Buttons { Ok, YesNo, YesNoCancel };
     enum class Icon { None, Information, Question, Exclamation, Critical };
-    enum class Answer { Ok, Yes, No };
+    enum class Answer { Ok, Yes, No, Cancel };
 
     std::string text;
     std::string title;
@@ -34,6 +34,11 @@ class MessageBox {
     // A Yes/No question with No as the default button; true for Yes.
     bool askYesNo(const std::string& text, const std::string& title, Icon icon = Icon::Question) {
         return show({text, title, Buttons::YesNo, icon, Answer::No}) == Answer::Yes;
+    }
+    // A Yes/No/Cancel question with Cancel, which changes nothing, as the default button.
+    Answer askYesNoCancel(const std::string& text, const std::string& title,
+                          Icon icon = Icon::Question) {
+        return show({text, title, Buttons::YesNoCancel, icon, Answer::Cancel});
     }
 };
 
