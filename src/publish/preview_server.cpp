@@ -4,21 +4,21 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/error.hpp"
 #include "platform/file_bytes.hpp"
 #include "platform/url.hpp"
+#include "publish/preview_server_connections.hpp"
 #include "publish/preview_server_media_page.hpp"
+#include "publish/preview_server_ranges.hpp"
 #include "store/site_paths.hpp"
 
 namespace fs = std::filesystem;
@@ -33,12 +33,9 @@ constexpr std::string_view kMediaTestPath = "/__tarvomen/AviTest.html";
 constexpr std::string_view kMediumPrefix = "/__tarvomen/medium/";
 constexpr const char* kHtmlType = "text/html; charset=windows-1252";
 
-// Serving threads. Each open browser connection holds one while it lives (keep-alive, long
-// poll), so there are more than a browser opens at once; at most kMaxWaiting of them wait in
-// long polls, later pollers are told to come back (503) and retry after a pause.
-constexpr std::size_t kThreads = 16;
+// At most kMaxWaiting serving threads wait in long polls, fewer than there are (see
+// ConnectionLimits::workers); later pollers are told to come back (503) and retry after a pause.
 constexpr int kMaxWaiting = 8;
-constexpr auto kLongPoll = std::chrono::seconds(20);
 constexpr std::size_t kChunk = 64 * 1024;
 
 struct TypeByExtension {
@@ -117,19 +114,53 @@ void setText(httplib::Response& res, int status, const char* text) {
     res.set_content(text, "text/plain; charset=us-ascii");
 }
 
+// The Range field a GET carries, when it is to be answered: a request with If-Range asks for a
+// part only of an unchanged representation, and the server gives no validator to compare with.
+using RangeField = std::optional<std::string_view>;
+
+// Sends `size` bytes that `provider` writes from a given offset, or the part of them that
+// `range` asks for (206), or a refusal of a range beyond them (416).
+void sendRanged(httplib::Response& res, RangeField range, std::uint64_t size, const char* type,
+                httplib::ContentProvider provider) {
+    res.set_header("Accept-Ranges", "bytes");
+    const RangeAnswer answer = answerRange(range, size);
+    switch (answer.kind) {
+        case RangeAnswer::Kind::whole:
+            res.status = 200;
+            res.set_content_provider(static_cast<std::size_t>(size), type, std::move(provider));
+            return;
+        case RangeAnswer::Kind::part:
+            res.status = 206;
+            res.set_header("Content-Range", "bytes " + std::to_string(answer.first) + "-" +
+                                                std::to_string(answer.first + answer.length - 1) +
+                                                "/" + std::to_string(size));
+            res.set_content_provider(
+                static_cast<std::size_t>(answer.length), type,
+                [provider = std::move(provider), first = answer.first](
+                    std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                    return provider(static_cast<std::size_t>(first) + offset, length, sink);
+                });
+            return;
+        case RangeAnswer::Kind::unsatisfiable:
+            res.status = 416;
+            res.set_header("Content-Range", "bytes */" + std::to_string(size));
+            return;
+    }
+}
+
 // Sends a page through a provider, which the library never compresses: on loopback,
 // compressing a page costs more than sending it.
-void sendPage(httplib::Response& res, std::string page) {
+void sendPage(httplib::Response& res, std::string page, RangeField range) {
     auto body = std::make_shared<const std::string>(std::move(page));
-    res.set_content_provider(
-        body->size(), kHtmlType,
-        [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-            return sink.write(body->data() + offset, length);
-        });
+    const std::uint64_t size = body->size();
+    sendRanged(res, range, size, kHtmlType,
+               [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                   return sink.write(body->data() + offset, length);
+               });
 }
 
 // Sends a file in pieces as the browser asks for them (media players ask for ranges).
-void sendFile(httplib::Response& res, const fs::path& file, const char* type) {
+void sendFile(httplib::Response& res, const fs::path& file, const char* type, RangeField range) {
     std::error_code ec;
     const auto size = fs::file_size(file, ec);
     auto in = std::make_shared<std::ifstream>(file, std::ios::binary);
@@ -137,18 +168,17 @@ void sendFile(httplib::Response& res, const fs::path& file, const char* type) {
         setText(res, 404, "Not Found\n");
         return;
     }
-    res.set_content_provider(static_cast<std::size_t>(size), type,
-                             [in](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                 std::vector<char> buffer(std::min(length, kChunk));
-                                 in->clear();
-                                 in->seekg(static_cast<std::streamoff>(offset));
-                                 in->read(buffer.data(),
-                                          static_cast<std::streamsize>(buffer.size()));
-                                 const auto got = in->gcount();
-                                 // A file cut short since its size was taken ends the connection.
-                                 if (got <= 0) return false;
-                                 return sink.write(buffer.data(), static_cast<std::size_t>(got));
-                             });
+    sendRanged(res, range, size, type,
+               [in](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                   std::vector<char> buffer(std::min(length, kChunk));
+                   in->clear();
+                   in->seekg(static_cast<std::streamoff>(offset));
+                   in->read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+                   const auto got = in->gcount();
+                   // A file cut short since its size was taken ends the connection.
+                   if (got <= 0) return false;
+                   return sink.write(buffer.data(), static_cast<std::size_t>(got));
+               });
 }
 
 // The components of a Windows path in its normal form, or nothing for a path outside the drive.
@@ -177,16 +207,88 @@ bool windowsPathInside(const Drive& drive, std::string_view path, std::string_vi
         [](const std::string& a, const std::string& b) { return sameFileName(a, b); });
 }
 
+// Reads one request from a stream and writes its answer with the HTTP library; the connection
+// belongs to the ConnectionFront. The library sends a response body only while its listening
+// socket is set, and this server never listens itself, so the connection's stands in for it
+// while the request is answered.
+class RequestReader final : public httplib::Server {
+  public:
+    using Handle = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+    RequestReader(const ConnectionLimits& limits, Handle handle) {
+        // Every generation renumbers the copies in the Data folder and rewrites the pages, so
+        // the browser must not keep any of them.
+        set_default_headers({{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}});
+        // Announced in the Keep-Alive header; the front closes idle connections.
+        set_keep_alive_timeout(
+            std::max<time_t>(1, std::chrono::ceil<std::chrono::seconds>(limits.idleTime).count()));
+        set_keep_alive_max_count(1000);
+        set_payload_max_length(64 * 1024);
+        set_exception_handler([](const httplib::Request&, httplib::Response& res,
+                                 std::exception_ptr) { setText(res, 500, "Server Error\n"); });
+        set_pre_routing_handler(
+            [handle = std::move(handle)](const httplib::Request& req, httplib::Response& res) {
+                handle(req, res);
+                return HandlerResponse::Handled;
+            });
+    }
+    ~RequestReader() override { svr_sock_ = INVALID_SOCKET; }
+
+    // Answers the request on `stream`; returns whether the connection may carry another.
+    bool answer(httplib::Stream& stream) {
+        svr_sock_ = stream.socket();
+        bool closed = false;
+        const bool answered = process_request(stream, false, closed, nullptr);
+        svr_sock_ = INVALID_SOCKET;
+        return answered && !closed;
+    }
+};
+
+// The bytes of one connection without a socket: reads `input`, collects what is written.
+class BytesStream final : public httplib::Stream {
+  public:
+    BytesStream(std::string_view input, std::string& output) : input_(input), output_(output) {}
+    bool is_readable() const override { return !input_.empty(); }
+    bool is_writable() const override { return true; }
+    ssize_t read(char* ptr, std::size_t size) override {
+        const std::size_t n = std::min(size, input_.size());
+        std::copy_n(input_.data(), n, ptr);
+        input_.remove_prefix(n);
+        return static_cast<ssize_t>(n);
+    }
+    ssize_t write(const char* ptr, std::size_t size) override {
+        output_.append(ptr, size);
+        return static_cast<ssize_t>(size);
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        ip = kLoopback;
+        port = 0;
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        ip = kLoopback;
+        port = 0;
+    }
+    socket_t socket() const override { return 0; }  // stands for a socket; never used as one
+
+  private:
+    std::string_view input_;
+    std::string& output_;
+};
+
 }  // namespace
 
 struct PreviewServer::Impl {
     // Serves for as long as it runs, while generations change the site: no remembered listings.
-    explicit Impl(const fs::path& driveRoot) : drive(driveRoot, Drive::Listings::readEachTime) {}
+    Impl(const fs::path& driveRoot, const ConnectionLimits& limits)
+        : drive(driveRoot, Drive::Listings::readEachTime),
+          limits(limits),
+          front(limits, [this](httplib::Stream& stream, const RequestHead& head) {
+              return serve(stream, head);
+          }) {}
 
     Drive drive;
-    httplib::Server server;
-    std::thread thread;
-    std::atomic<bool> threadDone{false};
+    ConnectionLimits limits;
+    ConnectionFront front;
     int port = 0;
     bool started = false;
 
@@ -197,12 +299,13 @@ struct PreviewServer::Impl {
     bool stopping = false;         // guarded by mutex
     std::string cannotPlayText;    // guarded by mutex
 
-    void handle(const httplib::Request& req, httplib::Response& res);
+    bool serve(httplib::Stream& stream, const RequestHead& head);
+    void handle(const httplib::Request& req, httplib::Response& res, RangeField range);
     bool hostAllowed(const httplib::Request& req) const;
     void serveEvents(const httplib::Request& req, httplib::Response& res);
-    void serveSite(const httplib::Request& req, httplib::Response& res);
-    void serveMediaTestPage(httplib::Response& res);
-    void serveMedium(std::string_view name, httplib::Response& res);
+    void serveSite(const httplib::Request& req, httplib::Response& res, RangeField range);
+    void serveMediaTestPage(httplib::Response& res, RangeField range);
+    void serveMedium(std::string_view name, httplib::Response& res, RangeField range);
     std::optional<fs::path> fileOf(const std::vector<std::string_view>& relative) const;
     std::optional<std::string> mediaTestPage() const;
     std::optional<fs::path> mediumFile(std::string_view name) const;
@@ -221,7 +324,17 @@ bool PreviewServer::Impl::hostAllowed(const httplib::Request& req) const {
     return port == 80 && (host == kLoopback || host == "localhost");
 }
 
-void PreviewServer::Impl::handle(const httplib::Request& req, httplib::Response& res) {
+bool PreviewServer::Impl::serve(httplib::Stream& stream, const RequestHead& head) {
+    RequestReader reader(
+        limits, [this, &head](const httplib::Request& req, httplib::Response& res) {
+            const bool ranged = head.range && req.method == "GET" && !req.has_header("If-Range");
+            handle(req, res, ranged ? RangeField(*head.range) : std::nullopt);
+        });
+    return reader.answer(stream);
+}
+
+void PreviewServer::Impl::handle(const httplib::Request& req, httplib::Response& res,
+                                 RangeField range) {
     if (!hostAllowed(req)) {
         setText(res, 403, "Forbidden\n");
         return;
@@ -235,11 +348,11 @@ void PreviewServer::Impl::handle(const httplib::Request& req, httplib::Response&
     if (path == kEventsPath) {
         serveEvents(req, res);
     } else if (sameFileName(path, kMediaTestPath)) {
-        serveMediaTestPage(res);
+        serveMediaTestPage(res, range);
     } else if (path.starts_with(kMediumPrefix)) {
-        serveMedium(path.substr(kMediumPrefix.size()), res);
+        serveMedium(path.substr(kMediumPrefix.size()), res, range);
     } else {
-        serveSite(req, res);
+        serveSite(req, res, range);
     }
 }
 
@@ -261,7 +374,7 @@ void PreviewServer::Impl::serveEvents(const httplib::Request& req, httplib::Resp
     }
     if (valid && req.method == "GET") {
         ++waiting;
-        changed.wait_for(lock, kLongPoll, [&] { return generation != since || stopping; });
+        changed.wait_for(lock, limits.longPoll, [&] { return generation != since || stopping; });
         --waiting;
     }
     const std::string body = std::to_string(generation);
@@ -270,7 +383,8 @@ void PreviewServer::Impl::serveEvents(const httplib::Request& req, httplib::Resp
     res.set_content(body, "text/plain; charset=us-ascii");
 }
 
-void PreviewServer::Impl::serveSite(const httplib::Request& req, httplib::Response& res) {
+void PreviewServer::Impl::serveSite(const httplib::Request& req, httplib::Response& res,
+                                    RangeField range) {
     const std::string_view path = req.path;
     if (path == "/") {
         res.set_redirect("/Tarvomen/", 302);
@@ -306,13 +420,13 @@ void PreviewServer::Impl::serveSite(const httplib::Request& req, httplib::Respon
             setText(res, 404, "Not Found\n");
             return;
         }
-        sendPage(res, withScript(*page, reloadScript(currentGeneration())));
+        sendPage(res, withScript(*page, reloadScript(currentGeneration())), range);
         return;
     }
-    sendFile(res, *file, type);
+    sendFile(res, *file, type, range);
 }
 
-void PreviewServer::Impl::serveMediaTestPage(httplib::Response& res) {
+void PreviewServer::Impl::serveMediaTestPage(httplib::Response& res, RangeField range) {
     const std::optional<std::string> page = mediaTestPage();
     if (!page) {
         setText(res, 404, "Not Found\n");
@@ -329,16 +443,18 @@ void PreviewServer::Impl::serveMediaTestPage(httplib::Response& res) {
     if (const auto medium = media_page::namedMedium(*page)) {
         address += percentEncode(medium->name);
     }
-    sendPage(res, withScript(media_page::servedPage(*page, address, text), reloadScript(current)));
+    sendPage(res, withScript(media_page::servedPage(*page, address, text), reloadScript(current)),
+             range);
 }
 
-void PreviewServer::Impl::serveMedium(std::string_view name, httplib::Response& res) {
+void PreviewServer::Impl::serveMedium(std::string_view name, httplib::Response& res,
+                                      RangeField range) {
     const std::optional<fs::path> file = mediumFile(name);
     if (!file) {
         setText(res, 404, "Not Found\n");
         return;
     }
-    sendFile(res, *file, media_page::mediumTypeOf(name)->contentType);
+    sendFile(res, *file, media_page::mediumTypeOf(name)->contentType, range);
 }
 
 // The bytes of the media test page, or nothing when it is missing or is not really the file of
@@ -413,32 +529,8 @@ std::optional<fs::path> PreviewServer::Impl::fileOf(
     }
 }
 
-PreviewServer::PreviewServer(const fs::path& driveRoot) : impl_(std::make_unique<Impl>(driveRoot)) {
-    auto& server = impl_->server;
-    server.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
-    server.set_tcp_nodelay(true);
-    // SO_REUSEADDR only: the library's default also sets SO_REUSEPORT, which lets a second
-    // server share a port already in use instead of failing.
-    server.set_socket_options([](socket_t sock) {
-        const int yes = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    server.set_keep_alive_max_count(1000);
-    // An idle browser connection holds a serving thread, and stop() waits for it this long.
-    server.set_keep_alive_timeout(1);
-    server.set_payload_max_length(64 * 1024);
-    // Every generation renumbers the copies in the Data folder and rewrites the pages, so the
-    // browser must not keep any of them.
-    server.set_default_headers(
-        {{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}});
-    server.set_exception_handler([](const httplib::Request&, httplib::Response& res,
-                                    std::exception_ptr) { setText(res, 500, "Server Error\n"); });
-    server.set_pre_routing_handler(
-        [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
-            impl->handle(req, res);
-            return httplib::Server::HandlerResponse::Handled;
-        });
-}
+PreviewServer::PreviewServer(const fs::path& driveRoot, const ConnectionLimits& limits)
+    : impl_(std::make_unique<Impl>(driveRoot, limits)) {}
 
 PreviewServer::~PreviewServer() {
     stop();
@@ -448,42 +540,33 @@ void PreviewServer::start(int port) {
     Impl& impl = *impl_;
     if (impl.started) throw std::logic_error("PreviewServer::start called twice");
     if (port < 0 || port > 65535) throw Error("The port must be a number from 0 to 65535.");
-    int bound = 0;
-    if (port == 0) {
-        bound = impl.server.bind_to_any_port(kLoopback);
-    } else if (impl.server.bind_to_port(kLoopback, port)) {
-        bound = port;
-    }
-    if (bound <= 0) {
-        throw Error("The preview server cannot listen on 127.0.0.1:" + std::to_string(port) +
-                    ": the port is in use or not allowed.");
-    }
-    impl.port = bound;
+    impl.port = impl.front.start(port);
     impl.started = true;
-    impl.thread = std::thread([&impl] {
-        impl.server.listen_after_bind();
-        impl.threadDone = true;
-    });
-    // stop() only reaches a server that has begun listening.
-    while (!impl.server.is_running() && !impl.threadDone) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
 }
 
 void PreviewServer::stop() {
     Impl& impl = *impl_;
-    if (!impl.thread.joinable()) return;
+    if (!impl.started) return;
     {
         std::lock_guard lock(impl.mutex);
         impl.stopping = true;
     }
     impl.changed.notify_all();
-    impl.server.stop();
-    impl.thread.join();
+    impl.front.stop();
 }
 
 bool PreviewServer::running() const {
-    return impl_->thread.joinable() && !impl_->threadDone;
+    return impl_->front.running();
+}
+
+std::string PreviewServer::answer(std::string_view input) {
+    std::string buffer(input);
+    std::string output;
+    while (const std::optional<RequestHead> head = takeHead(buffer)) {
+        BytesStream stream(head->forwarded, output);
+        if (!impl_->serve(stream, *head) || head->hasBody) break;
+    }
+    return output;
 }
 
 int PreviewServer::port() const {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/drive.hpp"
+#include "publish/preview_server_limits.hpp"
 
 namespace tarvomen::publish {
 
@@ -32,13 +33,17 @@ namespace tarvomen::publish {
 //    notifyGenerated() is called (a long poll on /__tarvomen/events). The files on disk are not
 //    changed, so pages opened from the file system are unaffected.
 //
+//  - Ranges of pages and media are answered as HTTP byte ranges (see answerRange), and what one
+//    client may hold of the server is bounded (see ConnectionLimits).
+//
 // The server runs on threads of its own between start() and stop(); the object itself is used
 // from one thread.
 class PreviewServer {
   public:
     // Serves the site folder of the drive folder `driveRoot`. The server keeps its own Drive,
     // so the program's current directory is never shared with the serving threads.
-    explicit PreviewServer(const std::filesystem::path& driveRoot);
+    explicit PreviewServer(const std::filesystem::path& driveRoot,
+                           const ConnectionLimits& limits = {});
     ~PreviewServer();
     PreviewServer(const PreviewServer&) = delete;
     PreviewServer& operator=(const PreviewServer&) = delete;
@@ -46,10 +51,15 @@ class PreviewServer {
     // Listens on 127.0.0.1:`port`, or on a free port when `port` is 0. Throws Error when the
     // port cannot be had.
     void start(int port = 0);
-    // Stops listening, ends the waiting reload requests and joins the serving threads.
+    // Stops listening, closes the connections, ends the waiting reload requests and joins the
+    // serving threads.
     void stop();
     bool running() const;
     int port() const;
+
+    // The answers to the requests in `input`, the bytes one connection would carry, as the
+    // server would send them, without a socket; the requests are those of port 0.
+    std::string answer(std::string_view input);
 
     // Tells the pages open in the browser that a generation finished: they reload themselves.
     void notifyGenerated();
