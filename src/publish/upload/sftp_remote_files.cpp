@@ -162,9 +162,10 @@ std::vector<std::optional<std::vector<RemoteEntry>>> SftpRemoteFiles::listMany(
                     }
                     if (f.reading > 0) return;
                     if (!f.ended) return read(i);
+                    // Its reply is not waited for: the listing is complete.
                     sftp.send(
                         SftpType::Close, [&](SftpRequest& r) { r.string(f.handle); },
-                        [](const SftpPacket&) {});
+                        [](const SftpPacket&) {}, true);
                 });
         }
     };

@@ -18,7 +18,8 @@ SftpSession::SftpSession(std::unique_ptr<SshChannel> channel, std::string server
     : channel_(std::move(channel)), server_(std::move(server)), stall_(stall), cancel_(cancel) {
     out_ = SftpRequest::init(kVersion).bytes();
     bool versioned = false;
-    waiting_[0] = [&](const SftpPacket& reply) {
+    ++awaited_;
+    waiting_[0].handler = [&](const SftpPacket& reply) {
         if (reply.type != static_cast<std::uint8_t>(SftpType::Version)) {
             throw SftpProtocolError("no SFTP version in answer to the start of SFTP");
         }
@@ -32,12 +33,13 @@ SftpSession::SftpSession(std::unique_ptr<SshChannel> channel, std::string server
 SftpSession::~SftpSession() = default;
 
 void SftpSession::send(SftpType type, const std::function<void(SftpRequest&)>& fill,
-                       Handler onReply) {
+                       Handler onReply, bool unawaited) {
     const std::uint32_t id = nextId_++;
     SftpRequest request(type, id);
     fill(request);
     out_ += request.bytes();
-    waiting_[id] = std::move(onReply);
+    waiting_[id] = {std::move(onReply), !unawaited};
+    awaited_ += !unawaited;
 }
 
 bool SftpSession::exchange() {
@@ -73,15 +75,16 @@ void SftpSession::dispatch(SftpPacket packet) {
         packet.type == static_cast<std::uint8_t>(SftpType::Version) ? 0 : packet.id;
     const auto found = waiting_.find(id);
     if (found == waiting_.end()) throw SftpProtocolError("a reply to no request");
-    const Handler handler = std::move(found->second);
+    const Waiting waiting = std::move(found->second);
     waiting_.erase(found);
-    handler(packet);
+    awaited_ -= waiting.awaited;
+    waiting.handler(packet);
 }
 
 void SftpSession::run(const std::string& what) {
     auto lastMoved = Clock::now();
     try {
-        while (!waiting_.empty() || queued() > 0) {
+        while (awaited_ > 0) {
             if (cancel_) throw RemoteError(Kind::Cancelled, "Cancelled.");
             if (exchange()) {
                 lastMoved = Clock::now();

@@ -32,12 +32,14 @@ class SftpSession {
     // Whether the server offers an extension ("posix-rename@openssh.com").
     bool offers(const std::string& extension) const { return extensions_.count(extension) > 0; }
 
-    // Queues a request of `type` whose fields `fill` writes after the id.
-    void send(SftpType type, const std::function<void(SftpRequest&)>& fill, Handler onReply);
+    // Queues a request of `type` whose fields `fill` writes after the id. run() waits for its
+    // reply unless it is `unawaited` (closing a folder): that one is handled whenever it comes.
+    void send(SftpType type, const std::function<void(SftpRequest&)>& fill, Handler onReply,
+              bool unawaited = false);
     // Bytes queued that the channel has not yet taken.
     std::size_t queued() const { return out_.size() - outStart_ + sending_.size() - sendingStart_; }
-    // Sends and receives until no request waits for its reply; `what` names the work in messages
-    // ("Listing Tarvomen").
+    // Sends and receives until every awaited request has its reply; `what` names the work in
+    // messages ("Listing Tarvomen").
     void run(const std::string& what);
 
   private:
@@ -51,8 +53,13 @@ class SftpSession {
     std::map<std::string, std::string> extensions_;
 
     std::uint32_t nextId_ = 1;
-    std::map<std::uint32_t, Handler> waiting_;
-    std::string out_;  // requests not yet handed to the channel
+    struct Waiting {
+        Handler handler;
+        bool awaited = true;
+    };
+    std::map<std::uint32_t, Waiting> waiting_;
+    std::size_t awaited_ = 0;  // requests of `waiting_` that run() waits for
+    std::string out_;          // requests not yet handed to the channel
     std::size_t outStart_ = 0;
     std::string sending_;  // bytes handed to the channel that it has not yet taken whole
     std::size_t sendingStart_ = 0;
