@@ -2,6 +2,8 @@
 
 #include <libssh2.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -153,7 +155,11 @@ struct SshChannel::Impl {
             if (error) {
                 ::close(fd);
                 fd = -1;
+                continue;
             }
+            // Requests go out as they are made, not held back for the reply to the one before.
+            const int on = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         }
         ::freeaddrinfo(found);
         if (fd < 0) {
