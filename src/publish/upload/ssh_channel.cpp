@@ -247,12 +247,13 @@ struct SshChannel::Impl {
     }
 
     void close() {
+        // The goodbye is said, not waited for. With the socket shut, libssh2 frees everything
+        // at once (without blocking it would wait for the server to close the channel).
+        if (session) libssh2_session_disconnect(session, "done");
+        if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+        if (session) libssh2_session_set_blocking(session, 1);
         if (channel) libssh2_channel_free(channel);
-        if (session) {
-            // Said, not waited for: the socket closes next.
-            libssh2_session_disconnect(session, "done");
-            libssh2_session_free(session);
-        }
+        if (session) libssh2_session_free(session);
         if (fd >= 0) ::close(fd);
     }
 };
