@@ -1,8 +1,11 @@
 // Publishing the demo site, beside lftp's "mirror -R" on the same server in the same run:
 //  - plain FTP to a local server whose every reply comes RTT late (40 ms unless --rtt MS is
 //    given): the full site, nothing changed, one product changed;
-//  - explicit FTPS to Debian's vsftpd on loopback (as root only): the full site.
-// Run by hand: build/default/bench/publish_bench [--rtt MS] [--connections N]
+//  - explicit FTPS to Debian's vsftpd on loopback (as root only): the full site;
+//  - SFTP to Debian's sshd behind a proxy that holds every chunk RTT/2 each way (as root only),
+//    beside "rsync -a" over ssh and lftp's "mirror -R --parallel=4" over SFTP: the full site,
+//    nothing changed, one product changed.
+// Run by hand: build/default/bench/publish_bench [--rtt MS] [--connections N] [--only ftp|sftp]
 #include <unistd.h>
 
 #include <chrono>
@@ -99,10 +102,81 @@ double lftpMirror(const DemoDrive& demo, const std::string& url, const std::stri
     return seconds([&] { testing::runProgram({"/usr/bin/lftp", "-c", script}); });
 }
 
+// How long a program took, or a negative time when it is not installed.
+double timed(const std::vector<std::string>& argv) {
+    if (::access(argv.front().c_str(), X_OK) != 0) return -1;
+    return seconds([&] { testing::runProgram(argv); });
+}
+
+std::string figure(double took) {
+    return took < 0 ? "not installed" : std::to_string(took).substr(0, 5) + " s";
+}
+
 void line(const char* what, const Run& ours, double lftp) {
     std::printf("  %-26s tarvomen %6.2f s (%3zu sent%s)   lftp %s\n", what, ours.seconds, ours.sent,
                 ours.ok ? "" : ", FAILED",
                 lftp < 0 ? "not installed" : (std::to_string(lftp).substr(0, 5) + " s").c_str());
+}
+
+// The SFTP figures: sshd behind the delaying proxy, the demo site to "ours", rsync's copy to
+// "rsync", lftp's to "lftp".
+void sftpFigures(const DemoDrive& demo, int rttMs) {
+    const std::string why = testing::realServersUnavailable("/usr/sbin/sshd");
+    if (!why.empty()) {
+        std::printf("SFTP to sshd: skipped (%s)\n", why.c_str());
+        return;
+    }
+    testing::SshdServer server;
+    const int port = testing::freePort();
+    const pid_t proxy = testing::startProgram(
+        {"/usr/bin/python3", TARVOMEN_DELAY_PROXY, std::to_string(port),
+         server.host().substr(server.host().rfind(':') + 1), std::to_string(rttMs)});
+    struct Stop {
+        pid_t pid;
+        ~Stop() { testing::killProgram(pid); }
+    } stopProxy{proxy};
+    if (!testing::waitForPort(port, 10))
+        throw std::runtime_error("the delaying proxy did not start");
+    const std::string host = "sftp://127.0.0.1:" + std::to_string(port) + "/ours";
+    const std::string user = testing::TestAccount::kUser;
+    const std::string password = testing::TestAccount::kPassword;
+    const std::string key = server.clientKey().string();
+    const std::string ssh = "ssh -p " + std::to_string(port) + " -i " + key +
+                            " -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null";
+    // Trust the host key, as the owner would once.
+    const Drive drive(demo.root);
+    {
+        publish::PublishTarget target;
+        target.host = publish::RemoteHost::parse(host);
+        target.user = user;
+        target.password = password;
+        auto report = publish::makeSiteUploader(drive, target, false, {})->run();
+        if (report.identity) publish::PublishStore::forDrive(drive).trust(*report.identity);
+    }
+    auto rsync = [&] {
+        return timed({"/usr/bin/rsync", "-a", "--delete", "-e", ssh, demo.site().string() + "/",
+                      user + "@127.0.0.1:rsync/"});
+    };
+    auto lftp = [&] {
+        return timed({"/usr/bin/lftp", "-c",
+                      "set sftp:connect-program \"" + ssh + " -a -x\"; open -u " + user +
+                          ",x sftp://127.0.0.1:" + std::to_string(port) + "; mirror -R " +
+                          "--parallel=4 " + demo.site().string() + " lftp"});
+    };
+    auto row = [&](const char* what) {
+        const Run ours = publishSite(demo, host, user, password, 1, false);
+        const double byRsync = rsync();
+        const double byLftp = lftp();
+        std::printf("  %-20s tarvomen %6.2f s (%3zu sent%s)   rsync %-13s lftp %s\n", what,
+                    ours.seconds, ours.sent, ours.ok ? "" : ", FAILED", figure(byRsync).c_str(),
+                    figure(byLftp).c_str());
+    };
+    std::printf("SFTP to sshd, %d ms round trip (a delaying proxy):\n", rttMs);
+    row("full site");
+    row("nothing changed");
+    demo.run({"set", "product", "2", "UnitPrice=21.5"});
+    demo.generate();
+    row("one product changed");
 }
 
 }  // namespace
@@ -110,14 +184,20 @@ void line(const char* what, const Run& ours, double lftp) {
 int main(int argc, char** argv) {
     int rttMs = 40;
     int connections = 4;
+    std::string only;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         if (arg == "--rtt") rttMs = std::atoi(argv[i + 1]);
         if (arg == "--connections") connections = std::atoi(argv[i + 1]);
+        if (arg == "--only") only = argv[i + 1];
     }
     try {
         DemoDrive demo;
         std::printf("Demo site: %zu files; %d connections\n", demo.siteFiles(), connections);
+        if (only == "sftp") {
+            sftpFigures(demo, rttMs);
+            return 0;
+        }
 
         {
             testing::FtpTestServer server({.delay = rttMs / 1000.0});
@@ -171,6 +251,7 @@ int main(int argc, char** argv) {
         line("nothing changed",
              publishSite(demo, server.host() + "/ours", user, password, connections, false),
              lftpMirror(demo, url, user, password, "lftp1", "", true));
+        if (only != "ftp") sftpFigures(demo, rttMs);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "publish_bench: %s\n", e.what());
         return 1;

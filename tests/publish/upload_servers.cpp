@@ -134,7 +134,7 @@ std::vector<std::string> VsftpdServer::files() const {
     return filesBelow(TestAccount::home());
 }
 
-SshdServer::SshdServer() {
+SshdServer::SshdServer(std::string sftpSubsystem) : sftpSubsystem_(std::move(sftpSubsystem)) {
     TestAccount::ensure();
     emptyHome();
     base_ = freshFolder("tarvomen-sshd-");
@@ -172,7 +172,7 @@ void SshdServer::start() {
                   (base_ / "host_key").string() + "\nPidFile " + (base_ / "sshd.pid").string() +
                   "\nPasswordAuthentication yes\nKbdInteractiveAuthentication no\nUsePAM yes\n"
                   "PubkeyAuthentication yes\nAllowUsers " +
-                  TestAccount::kUser + "\nSubsystem sftp internal-sftp\n");
+                  TestAccount::kUser + "\nSubsystem sftp " + sftpSubsystem_ + "\n");
     pid_ = startProgram({"/usr/sbin/sshd", "-D", "-e", "-f", (base_ / "sshd_config").string()});
     if (!waitForPort(port_, 10)) throw std::runtime_error("sshd did not start");
 }

@@ -47,10 +47,11 @@ class VsftpdServer {
 };
 
 // Debian's OpenSSH sshd on 127.0.0.1 with its SFTP subsystem: password and key log-in for the
-// test account, whose home folder is emptied first.
+// test account, whose home folder is emptied first. `sftpSubsystem` is the command sshd runs
+// for SFTP ("internal-sftp": its own).
 class SshdServer {
   public:
-    SshdServer();
+    explicit SshdServer(std::string sftpSubsystem = "internal-sftp");
     ~SshdServer();
     SshdServer(const SshdServer&) = delete;
     SshdServer& operator=(const SshdServer&) = delete;
@@ -65,6 +66,7 @@ class SshdServer {
     std::vector<std::string> files() const;
 
   private:
+    std::string sftpSubsystem_;
     std::filesystem::path base_;
     int port_ = 0;
     pid_t pid_ = -1;

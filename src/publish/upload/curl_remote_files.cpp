@@ -15,6 +15,7 @@
 
 #include "publish/upload/ftp_session.hpp"
 #include "publish/upload/sha256.hpp"
+#include "publish/upload/ssh_channel.hpp"
 
 namespace tarvomen::publish {
 namespace {
@@ -298,22 +299,10 @@ struct CurlRemoteFiles::Impl {
 
     static int onHostKey(void* data, int type, const char* key, std::size_t length) {
         auto* self = static_cast<Impl*>(data);
-        const std::string raw = sha256Raw({key, length});
-        const std::string pin = base64(raw);
-        if (!self->pin.empty() && pin == self->pin) return CURLKHMATCH_OK;
-        std::string fingerprint = "SHA256:" + pin;
-        while (fingerprint.back() == '=') fingerprint.pop_back();
-        ServerIdentity identity;
-        identity.kind = ServerIdentity::Kind::SshHostKey;
-        identity.host = self->host.settingsKey();
-        identity.problem = self->pin.empty()
-                               ? "this host key was never accepted."
-                               : "the host key changed since the one with the "
-                                 "fingerprint " +
-                                     self->options.acceptedFingerprint + " was accepted.";
-        identity.fingerprint = fingerprint;
-        identity.publicKeyPin = pin;
-        identity.details.emplace_back("Key type", sshKeyTypeName(type));
+        ServerIdentity identity =
+            sshHostKeyIdentity(self->host.settingsKey(), std::string(key, length),
+                               sshKeyTypeName(type), self->pin, self->options.acceptedFingerprint);
+        if (!self->pin.empty() && identity.publicKeyPin == self->pin) return CURLKHMATCH_OK;
         self->refusedHostKey = std::move(identity);
         return CURLKHMATCH_MISMATCH;
     }

@@ -81,6 +81,30 @@ class RemoteFiles {
                         bool replaces) = 0;
     // Deletes a file; a file that is not there is no error.
     virtual void remove(const std::string& path) = 0;
+
+    // One file of uploadMany.
+    struct Upload {
+        std::string path;
+        std::string_view bytes;
+        bool replaces = true;
+    };
+    // Told of each item of a batch once it is settled: `error` is null when it is done, else
+    // what concerns that item alone (kind File or Full).
+    using Settled = std::function<void(std::size_t index, const RemoteError* error)>;
+
+    // True where the batch operations below keep many requests in flight on this connection:
+    // a run then gives it its work in batches rather than spreading single operations over
+    // several connections. By default they do one operation after the other.
+    virtual bool pipelines() const { return false; }
+    // The listings of several folders, each as list() gives it.
+    virtual std::vector<std::optional<std::vector<RemoteEntry>>> listMany(
+        const std::vector<std::string>& folders);
+    // Uploads each file as upload() does; `progress` is given the bytes of the whole batch
+    // sent so far. Throws for what ends the connection: the items not yet settled are not done.
+    virtual void uploadMany(const std::vector<Upload>& files, const Progress& progress,
+                            const Settled& settled);
+    // Deletes each file as remove() does, settling each as uploadMany does.
+    virtual void removeMany(const std::vector<std::string>& paths, const Settled& settled);
 };
 
 }  // namespace tarvomen::publish

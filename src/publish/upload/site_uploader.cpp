@@ -7,6 +7,7 @@
 #include "platform/error.hpp"
 #include "publish/upload/curl_remote_files.hpp"
 #include "publish/upload/publish_store.hpp"
+#include "publish/upload/sftp_remote_files.hpp"
 #include "publish/upload/upload_plan.hpp"
 #include "publish/upload/upload_run.hpp"
 #include "store/site_paths.hpp"
@@ -141,6 +142,20 @@ std::unique_ptr<SiteUploader> makeSiteUploader(const Drive& drive, const Publish
     auto files = listSiteFiles(drive);
     const PublishStore store = PublishStore::forDrive(drive);
     const HostSettings settings = store.settings(target.host.settingsKey());
+    const auto manifest = store.manifestPath(target.host.manifestKey(target.user));
+    if (target.host.protocol == RemoteHost::Protocol::Sftp) {
+        // One connection keeps every request of a batch in flight.
+        options.connections = 1;
+        const SshLogin login{target.host,           target.user,
+                             target.password,       settings.sshKeyFile,
+                             settings.publicKeyPin, settings.certificateSha256,
+                             options.connectTimeout};
+        auto factory = [login, stall = options.stallTimeout](const std::atomic<bool>& cancel) {
+            return std::make_unique<SftpRemoteFiles>(login, stall, cancel);
+        };
+        return std::make_unique<SiteUploader>(std::move(files), target.host.display(), manifest,
+                                              factory, options);
+    }
     ConnectionOptions connection;
     connection.allowPlainFtp = allowPlainFtp || settings.allowPlainFtp;
     connection.offersNoTls = settings.offersNoTls;
@@ -166,8 +181,7 @@ std::unique_ptr<SiteUploader> makeSiteUploader(const Drive& drive, const Publish
         return std::make_unique<CurlRemoteFiles>(target.host, target.user, target.password,
                                                  connection, cancel, share);
     };
-    return std::make_unique<SiteUploader>(std::move(files), target.host.display(),
-                                          store.manifestPath(target.host.manifestKey(target.user)),
+    return std::make_unique<SiteUploader>(std::move(files), target.host.display(), manifest,
                                           factory, options);
 }
 

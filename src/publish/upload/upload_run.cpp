@@ -150,6 +150,13 @@ void UploadRun::stop(const RemoteError& e) {
     }
 }
 
+// Every further file would meet the same refusal.
+void UploadRun::noRoom(const std::string& path, const RemoteError& e) {
+    report_.failed.push_back({path, e.what()});
+    stop(RemoteError(RemoteError::Kind::Fatal,
+                     "The server has no room left for " + path + "; nothing more was sent."));
+}
+
 void UploadRun::pause(int attempt) {
     auto delay = options_.firstDelay * (1 << std::min(attempt - 1, 5));
     delay = std::min<std::chrono::milliseconds>(delay, std::chrono::seconds(30));
@@ -176,11 +183,7 @@ bool UploadRun::attempt(const std::string& path, const std::function<void()>& st
             const std::lock_guard lock(mutex_);
             switch (e.kind()) {
                 case RemoteError::Kind::Full:
-                    // Every further file would meet the same refusal.
-                    report_.failed.push_back({path, e.what()});
-                    stop(RemoteError(
-                        RemoteError::Kind::Fatal,
-                        "The server has no room left for " + path + "; nothing more was sent."));
+                    noRoom(path, e);
                     return true;
                 case RemoteError::Kind::Connection:
                 case RemoteError::Kind::File:
@@ -289,7 +292,17 @@ void UploadRun::listKnownServer() {
                              got[folder] = std::move(entries);
                          }});
     }
-    const auto done = runSteps(steps, false);
+    std::vector<char> done;
+    if (pipelined()) {
+        const bool listedAll = attempt(kRemoteFolder, [&] {
+            auto listings = slots_[0]->listMany(folders);
+            for (std::size_t i = 0; i < folders.size(); ++i)
+                got[folders[i]] = std::move(listings[i]);
+        });
+        done.assign(folders.size(), listedAll);
+    } else {
+        done = runSteps(steps, false);
+    }
     const bool all = std::all_of(done.begin(), done.end(), [](char d) { return d; });
     auto exists = [&](const char* folder) { return got[folder] && !got[folder]->empty(); };
     if (!all || !exists(kRemoteFolder) || (caseSensitive_ && !exists(kMirrorFolder))) return;
@@ -361,13 +374,7 @@ UploadRun::Step UploadRun::sendStep(const Target& target) {
                     if (!bytes) {
                         throw RemoteError(RemoteError::Kind::File, "the file cannot be read.");
                     }
-                    if (!target.replaces) {
-                        // Under its own name, a part of it may stay after a fault: the manifest
-                        // must not vouch for it until it has all arrived.
-                        const std::lock_guard lock(mutex_);
-                        if (journal_->data().files.count(target.remote))
-                            journal_->recordDeletion(target.remote);
-                    }
+                    forgetBeforeSending(target);
                     auto countBytes = [&] {  // with `mutex_` held
                         progress_.bytesDone = bytesFinished_;
                         for (const auto n : inFlight_) progress_.bytesDone += n;
@@ -382,14 +389,132 @@ UploadRun::Step UploadRun::sendStep(const Target& target) {
                         },
                         target.replaces);
                     const std::lock_guard lock(mutex_);
-                    journal_->recordUpload(target.remote, {bytes->size(), sha256Hex(*bytes)});
-                    report_.uploaded.push_back(target.remote);
                     inFlight_[slot] = 0;
                     bytesFinished_ += bytes->size();
                     countBytes();
-                    ++progress_.filesDone;
-                    tell(true);
+                    recordSent(target, *bytes);
                 }};
+}
+
+void UploadRun::forgetBeforeSending(const Target& target) {
+    if (target.replaces) return;
+    // Under its own name, a part of it may stay after a fault: the manifest must not vouch for
+    // it until it has all arrived.
+    const std::lock_guard lock(mutex_);
+    if (journal_->data().files.count(target.remote)) journal_->recordDeletion(target.remote);
+}
+
+void UploadRun::recordSent(const Target& target, const std::string& bytes) {
+    journal_->recordUpload(target.remote, {bytes.size(), sha256Hex(bytes)});
+    report_.uploaded.push_back(target.remote);
+    ++progress_.filesDone;
+    tell(true);
+}
+
+// A group on a connection that pipelines: all its files in one batch. Those refused alone go
+// again in the next batch, as attempt() tries a single file again; a failed connection is
+// tried again by attempt() with the files it left. Returns which files are settled.
+std::vector<char> UploadRun::sendPipelined(const std::vector<Target>& group) {
+    std::vector<char> settled(group.size(), 0);
+    std::vector<std::optional<std::string>> contents(group.size());
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        contents[i] = readFileBytes(files_[group[i].file].hostPath);
+        const std::lock_guard lock(mutex_);
+        ++progress_.filesStarted;
+        if (contents[i]) continue;
+        report_.failed.push_back({group[i].remote, "the file cannot be read."});
+        settled[i] = 1;
+    }
+    for (int round = 1; !stopped_; ++round) {
+        std::vector<char> refused(group.size(), 0);
+        auto batch = [&] {
+            std::vector<std::size_t> pending;
+            std::vector<RemoteFiles::Upload> uploads;
+            for (std::size_t i = 0; i < group.size(); ++i) {
+                if (settled[i] || refused[i]) continue;
+                forgetBeforeSending(group[i]);
+                pending.push_back(i);
+                uploads.push_back({group[i].remote, *contents[i], group[i].replaces});
+            }
+            if (pending.empty()) return;
+            {
+                const std::lock_guard lock(mutex_);
+                progress_.currentFile = uploads.front().path;
+                tell(true);
+            }
+            slots_[0]->uploadMany(
+                uploads,
+                [&](std::uint64_t sent) {
+                    const std::lock_guard lock(mutex_);
+                    progress_.bytesDone = bytesFinished_ + sent;
+                    tell(false);
+                },
+                [&](std::size_t k, const RemoteError* error) {
+                    const std::size_t i = pending[k];
+                    const std::lock_guard lock(mutex_);
+                    if (!error) {
+                        bytesFinished_ += contents[i]->size();
+                        recordSent(group[i], *contents[i]);
+                        settled[i] = 1;
+                    } else if (error->kind() == RemoteError::Kind::Full) {
+                        noRoom(group[i].remote, *error);
+                        settled[i] = 1;
+                    } else if (round >= options_.attempts) {
+                        report_.failed.push_back({group[i].remote, error->what()});
+                        settled[i] = 1;
+                    } else {
+                        refused[i] = 1;
+                    }
+                });
+        };
+        const auto first = std::find(settled.begin(), settled.end(), 0);
+        if (first == settled.end()) break;
+        if (!attempt(group[first - settled.begin()].remote, batch)) break;
+        if (std::find(refused.begin(), refused.end(), 1) == refused.end()) break;
+        pause(round);
+    }
+    return settled;
+}
+
+// Deletions on a connection that pipelines, in one batch, as sendPipelined sends.
+std::vector<char> UploadRun::removePipelined(const std::vector<std::string>& paths) {
+    std::vector<char> settled(paths.size(), 0);
+    for (int round = 1; !stopped_; ++round) {
+        std::vector<char> refused(paths.size(), 0);
+        auto batch = [&] {
+            std::vector<std::size_t> pending;
+            std::vector<std::string> batchPaths;
+            for (std::size_t i = 0; i < paths.size(); ++i) {
+                if (settled[i] || refused[i]) continue;
+                pending.push_back(i);
+                batchPaths.push_back(paths[i]);
+            }
+            if (pending.empty()) return;
+            slots_[0]->removeMany(batchPaths, [&](std::size_t k, const RemoteError* error) {
+                const std::size_t i = pending[k];
+                const std::lock_guard lock(mutex_);
+                if (!error) {
+                    recordDeleted(paths[i]);
+                    settled[i] = 1;
+                } else if (round >= options_.attempts) {
+                    report_.failed.push_back({paths[i], error->what()});
+                    settled[i] = 1;
+                } else {
+                    refused[i] = 1;
+                }
+            });
+        };
+        const auto first = std::find(settled.begin(), settled.end(), 0);
+        if (first == settled.end()) break;
+        if (!attempt(paths[first - settled.begin()], batch)) break;
+        if (std::find(refused.begin(), refused.end(), 1) == refused.end()) break;
+        pause(round);
+    }
+    return settled;
+}
+
+bool UploadRun::pipelined() const {
+    return slots_[0] && slots_[0]->pipelines();
 }
 
 // The groups of the plan, each once the one before is on the server.
@@ -397,8 +522,9 @@ void UploadRun::send(const UploadPlan& plan) {
     for (const auto& group : plan.sends) {
         std::vector<Step> steps;
         for (const auto& target : group) steps.push_back(sendStep(target));
-        const auto done =
-            (ready_ && !stopped_) ? runSteps(steps, true) : std::vector<char>(steps.size());
+        const auto done = !(ready_ && !stopped_) ? std::vector<char>(steps.size())
+                          : pipelined()          ? sendPipelined(group)
+                                                 : runSteps(steps, true);
         for (std::size_t i = 0; i < steps.size(); ++i) {
             if (!done[i]) report_.notTried.push_back(steps[i].path);
         }
@@ -409,18 +535,23 @@ UploadRun::Step UploadRun::deleteStep(const std::string& path) {
     return {path, [this, path](RemoteFiles& remote, std::size_t) {
                 remote.remove(path);
                 const std::lock_guard lock(mutex_);
-                if (journal_->data().files.count(path)) journal_->recordDeletion(path);
-                report_.deleted.push_back(path);
-                ++progress_.filesDone;
-                tell(true);
+                recordDeleted(path);
             }};
+}
+
+void UploadRun::recordDeleted(const std::string& path) {
+    if (journal_->data().files.count(path)) journal_->recordDeletion(path);
+    report_.deleted.push_back(path);
+    ++progress_.filesDone;
+    tell(true);
 }
 
 void UploadRun::deleteObsolete(const UploadPlan& plan) {
     std::vector<Step> deletions;
     for (const auto& path : plan.deletions) deletions.push_back(deleteStep(path));
-    const auto deleted =
-        (ready_ && !stopped_) ? runSteps(deletions, true) : std::vector<char>(deletions.size());
+    const auto deleted = !(ready_ && !stopped_) ? std::vector<char>(deletions.size())
+                         : pipelined()          ? removePipelined(plan.deletions)
+                                                : runSteps(deletions, true);
     for (std::size_t i = 0; i < deletions.size(); ++i) {
         if (!deleted[i]) report_.notTried.push_back(deletions[i].path);
     }

@@ -47,8 +47,9 @@ class UploadRun {
     void deleteObsolete(const UploadPlan& plan);
     void finish(const UploadPlan& plan);
 
-    void tell(bool always);           // with `mutex_` held
-    void stop(const RemoteError& e);  // with `mutex_` held
+    void tell(bool always);                                      // with `mutex_` held
+    void stop(const RemoteError& e);                             // with `mutex_` held
+    void noRoom(const std::string& path, const RemoteError& e);  // with `mutex_` held
     void pause(int attempt);
     bool attempt(const std::string& path, const std::function<void()>& step);
     void open(std::size_t slot);
@@ -56,6 +57,13 @@ class UploadRun {
     std::vector<char> runSteps(const std::vector<Step>& steps, bool counted);
     Step sendStep(const Target& target);
     Step deleteStep(const std::string& path);
+    void forgetBeforeSending(const Target& target);
+    void recordSent(const Target& target, const std::string& bytes);  // with `mutex_` held
+    void recordDeleted(const std::string& path);                      // with `mutex_` held
+    // A connection that keeps many requests in flight takes each group as one batch.
+    bool pipelined() const;
+    std::vector<char> sendPipelined(const std::vector<Target>& group);
+    std::vector<char> removePipelined(const std::vector<std::string>& paths);
 
     const std::vector<LocalFile>& files_;
     const std::filesystem::path& manifestPath_;

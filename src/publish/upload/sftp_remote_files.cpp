@@ -1,0 +1,337 @@
+#include "publish/upload/sftp_remote_files.hpp"
+
+#include <algorithm>
+
+namespace tarvomen::publish {
+namespace {
+
+using Kind = RemoteError::Kind;
+
+constexpr std::size_t kWriteChunk = 32 * 1024;          // every server takes writes of this size
+constexpr std::size_t kFilesAtOnce = 64;                // open files of a batch at most
+constexpr std::size_t kQueuedAtMost = 8 * 1024 * 1024;  // bytes queued before more files start
+constexpr std::uint32_t kFilePermissions = 0644;
+constexpr std::uint32_t kFolderPermissions = 0755;
+constexpr const char* kAtomicRename = "posix-rename@openssh.com";
+
+bool is(const SftpPacket& reply, SftpType type) {
+    return reply.type == static_cast<std::uint8_t>(type);
+}
+
+SftpStatus expectStatus(const SftpPacket& reply) {
+    if (!is(reply, SftpType::Status)) throw SftpProtocolError("a reply of the wrong kind");
+    return decodeStatus(reply.body);
+}
+
+// What the server said, fit for a report: no control characters, not too long.
+std::string described(const SftpStatus& status) {
+    std::string message = status.message.substr(0, 200);
+    std::replace_if(
+        message.begin(), message.end(), [](char c) { return c >= 0 && c < ' '; }, '?');
+    const std::string code =
+        "SFTP status " + std::to_string(static_cast<std::uint32_t>(status.code));
+    return message.empty() ? code : "\"" + message + "\" (" + code + ")";
+}
+
+RemoteError refused(const std::string& what, const SftpStatus& status) {
+    const bool full =
+        status.code == SftpStatusCode::NoSpace || status.code == SftpStatusCode::QuotaExceeded;
+    return {full ? Kind::Full : Kind::File,
+            what + " failed: the server answered " + described(status) + "."};
+}
+
+std::string temporaryName(const std::string& path) {
+    const auto [folder, name] = splitFolderAndName(path);
+    return (folder.empty() ? "" : folder + "/") + name + kTemporarySuffix;
+}
+
+std::string batchName(const char* what, const std::vector<std::string>& items) {
+    if (items.empty()) return what;
+    return std::string(what) + " " + items.front() +
+           (items.size() > 1 ? " and " + std::to_string(items.size() - 1) + " more" : "");
+}
+
+}  // namespace
+
+SftpRemoteFiles::SftpRemoteFiles(SshLogin login, std::chrono::seconds stallTimeout,
+                                 const std::atomic<bool>& cancel)
+    : login_(std::move(login)), stall_(stallTimeout), cancel_(cancel) {}
+
+SftpRemoteFiles::~SftpRemoteFiles() = default;
+
+void SftpRemoteFiles::connect() {
+    session_.reset();
+    session_ = std::make_unique<SftpSession>(std::make_unique<SshChannel>(login_, cancel_),
+                                             login_.host.display(), stall_, cancel_);
+}
+
+SftpSession& SftpRemoteFiles::session() {
+    if (!session_) connect();
+    return *session_;
+}
+
+void SftpRemoteFiles::run(const std::string& what) {
+    try {
+        session_->run(what);
+    } catch (...) {
+        session_.reset();
+        throw;
+    }
+}
+
+bool SftpRemoteFiles::makeFolder(const std::string& path) {
+    // The remote folder itself: each folder of its path, those that exist refusing harmlessly.
+    std::vector<std::string> targets;
+    if (path.empty()) {
+        RemoteHost root = login_.host;
+        root.folder.clear();
+        std::string partial;
+        for (const auto& part : login_.host.folder) {
+            partial += (partial.empty() ? "" : "/") + part;
+            targets.push_back(root.commandPath(partial));
+        }
+    } else {
+        targets.push_back(login_.host.commandPath(path));
+    }
+    SftpSession& sftp = session();
+    bool made = true;
+    for (const auto& target : targets) {
+        sftp.send(
+            SftpType::Mkdir,
+            [&](SftpRequest& r) { r.string(target).attributes(kFolderPermissions); },
+            [&](const SftpPacket& reply) {
+                made = expectStatus(reply).code == SftpStatusCode::Ok;
+            });
+    }
+    run("Creating the folder " + (path.empty() ? login_.host.display() : path));
+    return made;
+}
+
+std::optional<std::vector<RemoteEntry>> SftpRemoteFiles::list(const std::string& folder) {
+    return listMany({folder}).front();
+}
+
+std::vector<std::optional<std::vector<RemoteEntry>>> SftpRemoteFiles::listMany(
+    const std::vector<std::string>& folders) {
+    SftpSession& sftp = session();
+    struct Folder {
+        std::string handle;
+        int reading = 0;  // READDIR requests in flight
+        bool ended = false;
+        std::size_t bytes = 0;
+        std::optional<RemoteError> error;
+    };
+    std::vector<Folder> state(folders.size());
+    std::vector<std::optional<std::vector<RemoteEntry>>> listings(folders.size());
+    auto name = [&](std::size_t i) {
+        return folders[i].empty() ? std::string("the remote folder") : folders[i];
+    };
+
+    // Two READDIRs at a time: the second usually brings the end, so a folder takes no extra
+    // round trip to find it.
+    std::function<void(std::size_t)> read = [&](std::size_t i) {
+        for (int n = 0; n < 2; ++n) {
+            ++state[i].reading;
+            sftp.send(
+                SftpType::Readdir, [&](SftpRequest& r) { r.string(state[i].handle); },
+                [&, i](const SftpPacket& reply) {
+                    Folder& f = state[i];
+                    --f.reading;
+                    if (is(reply, SftpType::Name)) {
+                        f.bytes += reply.body.size();
+                        for (auto& entry : decodeNames(reply.body)) {
+                            if (entry.name == "." || entry.name == "..") continue;
+                            const bool folder = entry.attributes.folder();
+                            listings[i]->push_back({std::move(entry.name), folder,
+                                                    folder ? std::nullopt : entry.attributes.size});
+                        }
+                        if (listings[i]->size() > kMaxListingEntries ||
+                            f.bytes > kMaxListingBytes) {
+                            throw RemoteError(
+                                Kind::Fatal,
+                                "The listing of " + name(i) + " on " + login_.host.display() +
+                                    " holds more than " + std::to_string(kMaxListingEntries) +
+                                    " entries or " + std::to_string(kMaxListingBytes >> 20) +
+                                    " MiB; publishing stopped there.");
+                        }
+                    } else {
+                        const SftpStatus status = expectStatus(reply);
+                        if (status.code != SftpStatusCode::Eof && !f.error)
+                            f.error = refused("Listing " + name(i), status);
+                        f.ended = true;
+                    }
+                    if (f.reading > 0) return;
+                    if (!f.ended) return read(i);
+                    // Its reply is not waited for: the listing is complete.
+                    sftp.send(
+                        SftpType::Close, [&](SftpRequest& r) { r.string(f.handle); },
+                        [](const SftpPacket&) {}, true);
+                });
+        }
+    };
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        const std::string path = login_.host.commandPath(folders[i]);
+        sftp.send(
+            SftpType::Opendir, [&](SftpRequest& r) { r.string(path); },
+            [&, i](const SftpPacket& reply) {
+                // A folder the server cannot open is taken as missing, as FTP servers say it.
+                if (is(reply, SftpType::Status)) return;
+                if (!is(reply, SftpType::Handle))
+                    throw SftpProtocolError("a reply of the wrong kind");
+                state[i].handle = decodeHandle(reply.body);
+                listings[i].emplace();
+                read(i);
+            });
+    }
+    run(batchName("Listing", folders));
+    for (const auto& folder : state) {
+        if (folder.error) throw *folder.error;
+    }
+    return listings;
+}
+
+void SftpRemoteFiles::uploadMany(const std::vector<Upload>& files, const Progress& progress,
+                                 const Settled& settled) {
+    SftpSession& sftp = session();
+    const bool atomicRename = sftp.offers(kAtomicRename);
+    struct File {
+        std::string handle;
+        std::optional<RemoteError> error;
+    };
+    std::vector<File> state(files.size());
+    std::size_t next = 0;
+    std::size_t open = 0;
+    std::uint64_t sent = 0;
+
+    std::function<void()> startMore;
+    auto finish = [&](std::size_t i) {
+        --open;
+        settled(i, state[i].error ? &*state[i].error : nullptr);
+        startMore();
+    };
+    // The new file is in place: under its own name, or renamed over the old one.
+    auto rename = [&](std::size_t i) {
+        const std::string from = login_.host.commandPath(temporaryName(files[i].path));
+        const std::string to = login_.host.commandPath(files[i].path);
+        auto onReply = [&, i](const SftpPacket& reply) {
+            const SftpStatus status = expectStatus(reply);
+            if (status.code != SftpStatusCode::Ok) {
+                state[i].error = RemoteError(
+                    Kind::File, "Replacing " + files[i].path + " failed: the server answered " +
+                                    described(status) + " to renaming " +
+                                    temporaryName(files[i].path) +
+                                    " over it. The file on the server is unchanged; the new one "
+                                    "waits under the temporary name.");
+            }
+            finish(i);
+        };
+        if (atomicRename) {
+            sftp.send(
+                SftpType::Extended,
+                [&](SftpRequest& r) { r.string(kAtomicRename).string(from).string(to); }, onReply);
+        } else {
+            // Without it the server renames only onto a free name: the old file stays.
+            sftp.send(
+                SftpType::Rename, [&](SftpRequest& r) { r.string(from).string(to); }, onReply);
+        }
+    };
+    auto write = [&](std::size_t i) {
+        const std::string_view bytes = files[i].bytes;
+        const std::string& handle = state[i].handle;
+        const std::string what = "Upload of " + files[i].path;
+        for (std::size_t offset = 0; offset < bytes.size(); offset += kWriteChunk) {
+            const std::string_view chunk = bytes.substr(offset, kWriteChunk);
+            sftp.send(
+                SftpType::Write,
+                [&](SftpRequest& r) { r.string(handle).u64(offset).string(chunk); },
+                [&, i, what, length = chunk.size()](const SftpPacket& reply) {
+                    const SftpStatus status = expectStatus(reply);
+                    if (status.code != SftpStatusCode::Ok) {
+                        if (!state[i].error) state[i].error = refused(what, status);
+                        return;
+                    }
+                    sent += length;
+                    if (progress) progress(sent);
+                    startMore();
+                });
+        }
+        sftp.send(
+            SftpType::Close, [&](SftpRequest& r) { r.string(handle); },
+            [&, i, what](const SftpPacket& reply) {
+                const SftpStatus status = expectStatus(reply);
+                if (status.code != SftpStatusCode::Ok && !state[i].error)
+                    state[i].error = refused(what, status);
+                if (!state[i].error && files[i].replaces) return rename(i);
+                finish(i);
+            });
+    };
+    auto start = [&](std::size_t i) {
+        const Upload& file = files[i];
+        const std::string target =
+            login_.host.commandPath(file.replaces ? temporaryName(file.path) : file.path);
+        ++open;
+        sftp.send(
+            SftpType::Open,
+            [&](SftpRequest& r) {
+                r.string(target)
+                    .u32(kSftpOpenWrite | kSftpOpenCreate | kSftpOpenTruncate)
+                    .attributes(kFilePermissions);
+            },
+            [&, i](const SftpPacket& reply) {
+                if (is(reply, SftpType::Status)) {
+                    state[i].error =
+                        refused("Upload of " + files[i].path, decodeStatus(reply.body));
+                    return finish(i);
+                }
+                if (!is(reply, SftpType::Handle))
+                    throw SftpProtocolError("a reply of the wrong kind");
+                state[i].handle = decodeHandle(reply.body);
+                write(i);
+            });
+    };
+    startMore = [&] {
+        while (next < files.size() && open < kFilesAtOnce && sftp.queued() < kQueuedAtMost)
+            start(next++);
+    };
+    startMore();
+    std::vector<std::string> paths;
+    for (const auto& file : files) paths.push_back(file.path);
+    run(batchName("Upload of", paths));
+}
+
+void SftpRemoteFiles::removeMany(const std::vector<std::string>& paths, const Settled& settled) {
+    SftpSession& sftp = session();
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string target = login_.host.commandPath(paths[i]);
+        sftp.send(
+            SftpType::Remove, [&](SftpRequest& r) { r.string(target); },
+            [&, i](const SftpPacket& reply) {
+                const SftpStatus status = expectStatus(reply);
+                // A file that is not there is no error.
+                if (status.code == SftpStatusCode::Ok || status.code == SftpStatusCode::NoSuchFile)
+                    return settled(i, nullptr);
+                const RemoteError error = refused("Deleting " + paths[i], status);
+                settled(i, &error);
+            });
+    }
+    run(batchName("Deleting", paths));
+}
+
+void SftpRemoteFiles::upload(const std::string& path, std::string_view bytes,
+                             const Progress& progress, bool replaces) {
+    std::optional<RemoteError> error;
+    uploadMany({{path, bytes, replaces}}, progress, [&](std::size_t, const RemoteError* e) {
+        if (e) error = *e;
+    });
+    if (error) throw *error;
+}
+
+void SftpRemoteFiles::remove(const std::string& path) {
+    std::optional<RemoteError> error;
+    removeMany({path}, [&](std::size_t, const RemoteError* e) {
+        if (e) error = *e;
+    });
+    if (error) throw *error;
+}
+
+}  // namespace tarvomen::publish

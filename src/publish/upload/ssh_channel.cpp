@@ -1,0 +1,320 @@
+#include "publish/upload/ssh_channel.hpp"
+
+#include <libssh2.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "publish/upload/sha256.hpp"
+
+namespace tarvomen::publish {
+namespace {
+
+using Kind = RemoteError::Kind;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSshPort = 22;
+
+const char* keyTypeName(int type) {
+    switch (type) {
+        case LIBSSH2_HOSTKEY_TYPE_RSA:
+            return "RSA";
+        case LIBSSH2_HOSTKEY_TYPE_DSS:
+            return "DSA";
+        case LIBSSH2_HOSTKEY_TYPE_ECDSA_256:
+        case LIBSSH2_HOSTKEY_TYPE_ECDSA_384:
+        case LIBSSH2_HOSTKEY_TYPE_ECDSA_521:
+            return "ECDSA";
+        case LIBSSH2_HOSTKEY_TYPE_ED25519:
+            return "ED25519";
+        default:
+            return "unknown";
+    }
+}
+
+void initialiseLibssh2() {
+    static std::once_flag once;
+    std::call_once(once, [] { libssh2_init(0); });
+}
+
+}  // namespace
+
+ServerIdentity sshHostKeyIdentity(const std::string& settingsKey, const std::string& key,
+                                  const char* typeName, const std::string& pinned,
+                                  const std::string& acceptedFingerprint) {
+    ServerIdentity identity;
+    identity.kind = ServerIdentity::Kind::SshHostKey;
+    identity.host = settingsKey;
+    identity.publicKeyPin = base64(sha256Raw(key));
+    identity.fingerprint = "SHA256:" + identity.publicKeyPin;
+    while (identity.fingerprint.back() == '=') identity.fingerprint.pop_back();
+    identity.problem = pinned.empty() ? "this host key was never accepted."
+                                      : "the host key changed since the one with the "
+                                        "fingerprint " +
+                                            acceptedFingerprint + " was accepted.";
+    identity.details.emplace_back("Key type", typeName);
+    return identity;
+}
+
+struct SshChannel::Impl {
+    Impl(SshLogin l, const std::atomic<bool>& c) : login(std::move(l)), cancel(c) {}
+
+    const SshLogin login;
+    const std::atomic<bool>& cancel;
+    int fd = -1;
+    LIBSSH2_SESSION* session = nullptr;
+    LIBSSH2_CHANNEL* channel = nullptr;
+    Clock::time_point deadline;  // of the log-in
+
+    std::string server() const { return login.host.display(); }
+
+    RemoteError timedOut() const {
+        return {Kind::TimedOut, "The server " + server() + " did not answer for " +
+                                    std::to_string(login.connectTimeout.count()) +
+                                    " s (logging in). Check the host name and port, and the "
+                                    "connection."};
+    }
+
+    RemoteError failed(const std::string& what) const {
+        char* message = nullptr;
+        libssh2_session_last_error(session, &message, nullptr, 0);
+        return {Kind::Connection, "The connection to " + server() + " failed (" + what +
+                                      "): " + (message && *message ? message : "no reason given")};
+    }
+
+    // Waits at most `most` for the socket to be ready as `events`: true when it is, false when
+    // not yet; throws TimedOut once `until` passed.
+    bool ready(short events, Clock::time_point until, std::chrono::milliseconds most) {
+        if (cancel) throw RemoteError(Kind::Cancelled, "Cancelled.");
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        if (left.count() <= 0) throw timedOut();
+        pollfd poller{fd, events, 0};
+        return ::poll(&poller, 1, static_cast<int>(std::min(left, most).count())) == 1;
+    }
+
+    short libssh2Events() const {
+        const int directions = session ? libssh2_session_block_directions(session) : 0;
+        short events = 0;
+        if (directions & LIBSSH2_SESSION_BLOCK_INBOUND) events |= POLLIN;
+        if (directions & LIBSSH2_SESSION_BLOCK_OUTBOUND) events |= POLLOUT;
+        return events ? events : POLLIN;
+    }
+
+    // Calls a libssh2 step of the log-in again until it no longer asks to be called again.
+    template <class Step>
+    int until(Step step) {
+        for (;;) {
+            const int result = step();
+            if (result != LIBSSH2_ERROR_EAGAIN) return result;
+            ready(libssh2Events(), deadline, std::chrono::milliseconds(50));
+        }
+    }
+
+    void connectSocket() {
+        std::string name = login.host.host;
+        if (name.size() > 2 && name.front() == '[') name = name.substr(1, name.size() - 2);
+        const std::string port = std::to_string(login.host.port ? login.host.port : kSshPort);
+        addrinfo hints{};
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        if (const int error = ::getaddrinfo(name.c_str(), port.c_str(), &hints, &found)) {
+            throw RemoteError(Kind::Connection, "Cannot reach the server " + server() + ": " +
+                                                    ::gai_strerror(error) +
+                                                    ". Check the host name and port, and the "
+                                                    "connection.");
+        }
+        int error = 0;
+        for (addrinfo* address = found; address && fd < 0; address = address->ai_next) {
+            fd = ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
+                          address->ai_protocol);
+            if (fd < 0) continue;
+            if (::connect(fd, address->ai_addr, address->ai_addrlen) != 0 && errno != EINPROGRESS) {
+                error = errno;
+                ::close(fd);
+                fd = -1;
+                continue;
+            }
+            try {
+                while (!ready(POLLOUT, deadline, std::chrono::milliseconds(50))) {
+                }
+            } catch (...) {
+                ::freeaddrinfo(found);
+                throw;
+            }
+            socklen_t length = sizeof error;
+            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+            if (error) {
+                ::close(fd);
+                fd = -1;
+                continue;
+            }
+            // Requests go out as they are made, not held back for the reply to the one before.
+            const int on = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        }
+        ::freeaddrinfo(found);
+        if (fd < 0) {
+            throw RemoteError(Kind::Connection, "Cannot reach the server " + server() + ": " +
+                                                    std::strerror(error) +
+                                                    ". Check the host name and port, and the "
+                                                    "connection.");
+        }
+    }
+
+    void checkHostKey() {
+        std::size_t length = 0;
+        int type = 0;
+        const char* key = libssh2_session_hostkey(session, &length, &type);
+        if (!key) throw failed("reading its host key");
+        const std::string blob(key, length);
+        if (!login.publicKeyPin.empty() && base64(sha256Raw(blob)) == login.publicKeyPin) return;
+        ServerIdentity identity =
+            sshHostKeyIdentity(login.host.settingsKey(), blob, keyTypeName(type),
+                               login.publicKeyPin, login.acceptedFingerprint);
+        throw RemoteError(Kind::Fatal, identity.describe(), identity);
+    }
+
+    static void answerPrompts(const char*, int, const char*, int, int count,
+                              const LIBSSH2_USERAUTH_KBDINT_PROMPT*,
+                              LIBSSH2_USERAUTH_KBDINT_RESPONSE* responses, void** abstract) {
+        const auto* self = static_cast<const Impl*>(*abstract);
+        for (int i = 0; i < count; ++i) {
+            responses[i].text = ::strdup(self->login.password.c_str());
+            responses[i].length = static_cast<unsigned>(self->login.password.size());
+        }
+    }
+
+    // The key first where there is one, then the password, then keyboard-interactive with it.
+    void logIn() {
+        const std::string& user = login.user;
+        const auto userLength = static_cast<unsigned>(user.size());
+        if (!login.keyFile.empty()) {
+            const int result = until([&] {
+                return libssh2_userauth_publickey_fromfile_ex(session, user.c_str(), userLength,
+                                                              nullptr, login.keyFile.c_str(),
+                                                              login.password.c_str());
+            });
+            if (result == 0) return;
+        }
+        int result = until([&] {
+            return libssh2_userauth_password_ex(
+                session, user.c_str(), userLength, login.password.c_str(),
+                static_cast<unsigned>(login.password.size()), nullptr);
+        });
+        if (result == 0) return;
+        const char* methods = nullptr;
+        until([&] {
+            methods = libssh2_userauth_list(session, user.c_str(), userLength);
+            return methods ? 0 : libssh2_session_last_errno(session);
+        });
+        if (methods && std::strstr(methods, "keyboard-interactive")) {
+            result = until([&] {
+                return libssh2_userauth_keyboard_interactive_ex(session, user.c_str(), userLength,
+                                                                &Impl::answerPrompts);
+            });
+            if (result == 0) return;
+        }
+        if (libssh2_userauth_authenticated(session)) return;
+        throw RemoteError(Kind::Fatal, "The server " + server() +
+                                           " refused the user name or password. Check them in "
+                                           "the F.T.P. dialog.");
+    }
+
+    void startSftp() {
+        until([&] {
+            channel = libssh2_channel_open_ex(session, "session", sizeof "session" - 1,
+                                              LIBSSH2_CHANNEL_WINDOW_DEFAULT,
+                                              LIBSSH2_CHANNEL_PACKET_DEFAULT, nullptr, 0);
+            return channel ? 0 : libssh2_session_last_errno(session);
+        });
+        if (!channel) throw failed("opening a channel");
+        libssh2_channel_handle_extended_data2(channel, LIBSSH2_CHANNEL_EXTENDED_DATA_IGNORE);
+        if (until([&] {
+                return libssh2_channel_process_startup(channel, "subsystem", sizeof "subsystem" - 1,
+                                                       "sftp", 4);
+            }) != 0) {
+            throw RemoteError(Kind::Fatal, "The server " + server() + " offers no SFTP.");
+        }
+    }
+
+    void close() {
+        // The goodbye is said, not waited for. With the socket shut, libssh2 frees everything
+        // at once (without blocking it would wait for the server to close the channel).
+        if (session) libssh2_session_disconnect(session, "done");
+        if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+        if (session) libssh2_session_set_blocking(session, 1);
+        if (channel) libssh2_channel_free(channel);
+        if (session) libssh2_session_free(session);
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+SshChannel::SshChannel(const SshLogin& login, const std::atomic<bool>& cancel)
+    : impl_(std::make_unique<Impl>(login, cancel)) {
+    initialiseLibssh2();
+    Impl& d = *impl_;
+    d.deadline = Clock::now() + login.connectTimeout;
+    try {
+        d.connectSocket();
+        d.session = libssh2_session_init_ex(nullptr, nullptr, nullptr, &d);
+        if (!d.session) throw RemoteError(Kind::Fatal, "libssh2 could not be started.");
+        libssh2_session_set_blocking(d.session, 0);
+        if (d.until([&] { return libssh2_session_handshake(d.session, d.fd); }) != 0) {
+            throw d.failed("the SSH handshake");
+        }
+        d.checkHostKey();
+        d.logIn();
+        d.startSftp();
+    } catch (...) {
+        d.close();
+        throw;
+    }
+}
+
+SshChannel::~SshChannel() {
+    impl_->close();
+}
+
+std::size_t SshChannel::write(std::string_view bytes) {
+    Impl& d = *impl_;
+    const ssize_t n = libssh2_channel_write_ex(d.channel, 0, bytes.data(), bytes.size());
+    if (n == LIBSSH2_ERROR_EAGAIN) return 0;
+    if (n < 0) throw d.failed("sending");
+    return static_cast<std::size_t>(n);
+}
+
+std::size_t SshChannel::read(std::string& out) {
+    Impl& d = *impl_;
+    char buffer[65536];
+    std::size_t total = 0;
+    for (;;) {
+        const ssize_t n = libssh2_channel_read_ex(d.channel, 0, buffer, sizeof buffer);
+        if (n == LIBSSH2_ERROR_EAGAIN) return total;
+        if (n < 0) throw d.failed("receiving");
+        if (n == 0) {
+            if (libssh2_channel_eof(d.channel)) {
+                throw RemoteError(Kind::Connection, "The connection to " + d.server() +
+                                                        " failed: the server ended it.");
+            }
+            return total;
+        }
+        out.append(buffer, static_cast<std::size_t>(n));
+        total += static_cast<std::size_t>(n);
+    }
+}
+
+void SshChannel::wait(std::chrono::milliseconds timeout) {
+    Impl& d = *impl_;
+    d.ready(d.libssh2Events(), Clock::time_point::max(), timeout);
+}
+
+}  // namespace tarvomen::publish

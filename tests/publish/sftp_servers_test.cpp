@@ -1,0 +1,143 @@
+// Publishing over SFTP to OpenSSH's sshd on 127.0.0.1: many files over one connection, pages
+// replaced without a moment's gap, and servers that send more than any server should.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "publish/upload/publish_store.hpp"
+#include "upload_servers.hpp"
+#include "upload_test_support.hpp"
+
+namespace tarvomen::publish {
+namespace {
+
+using namespace tarvomen::testing;
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+constexpr const char* kUser = TestAccount::kUser;
+constexpr const char* kPassword = TestAccount::kPassword;
+
+class SftpServerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const std::string why = realServersUnavailable("/usr/sbin/sshd");
+        if (!why.empty()) GTEST_SKIP() << why;
+    }
+
+    // Starts sshd with `subsystem` for SFTP and accepts its host key.
+    void start(const std::string& subsystem = "internal-sftp") {
+        server = std::make_unique<SshdServer>(subsystem);
+        acceptIdentity(site, publishTo(site, server->host(), kUser, kPassword));
+    }
+
+    std::string onServer(const std::string& path) const {
+        std::ifstream in(TestAccount::home() / "www" / path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    SmallSite site;
+    std::unique_ptr<SshdServer> server;
+};
+
+// More files than are open at once, and a file of many writes, arrive byte for byte; files the
+// site drops are deleted; a run that changes nothing sends nothing.
+TEST_F(SftpServerTest, ManyFilesArriveWholeAndDroppedOnesGo) {
+    start();
+    for (int i = 0; i < 150; ++i) {
+        const std::string name = "Data/m" + std::to_string(i) + ".GIF";
+        site.files[name] = "GIF89a" + std::string(100 + i * 37, static_cast<char>(i));
+        site.put(name, site.files[name]);
+    }
+    std::string large(3 * 1024 * 1024 + 5, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 / 5);
+    site.files["Data/big.AVI"] = large;
+    site.put("Data/big.AVI", large);
+
+    const PublishReport sent = publishTo(site, server->host(), kUser, kPassword);
+    ASSERT_TRUE(sent.succeeded()) << formatReport(sent);
+    EXPECT_EQ(server->files(), site.expectedOnServer("www", true));
+    for (const auto& [relative, bytes] : site.files) {
+        ASSERT_EQ(onServer("Tarvomen/" + relative), bytes) << relative;
+    }
+
+    for (int i = 0; i < 150; i += 2) {
+        const std::string name = "Data/m" + std::to_string(i) + ".GIF";
+        site.files.erase(name);
+        site.remove(name);
+    }
+    const PublishReport pruned = publishTo(site, server->host(), kUser, kPassword);
+    ASSERT_TRUE(pruned.succeeded()) << formatReport(pruned);
+    EXPECT_EQ(pruned.deleted.size(), 75u);
+    EXPECT_EQ(server->files(), site.expectedOnServer("www", true));
+
+    const PublishReport same = publishTo(site, server->host(), kUser, kPassword);
+    ASSERT_TRUE(same.succeeded()) << formatReport(same);
+    EXPECT_THAT(same.uploaded, IsEmpty());
+    EXPECT_THAT(same.deleted, IsEmpty());
+}
+
+// The home page is renamed over the old one: a reader polling it all the while finds a whole
+// version every time, never a missing or empty file.
+TEST_F(SftpServerTest, TheHomePageIsNeverMissingWhileItIsReplaced) {
+    start();
+    ASSERT_TRUE(publishTo(site, server->host(), kUser, kPassword).succeeded());
+    std::atomic<bool> publishing{true};
+    std::atomic<int> reads{0};
+    std::atomic<int> gaps{0};
+    std::thread reader([&] {
+        while (publishing) {
+            const std::string text = onServer("Tarvomen/index.html");
+            if (text.rfind("<HTML>", 0) != 0 || text.find("</HTML>") == std::string::npos) ++gaps;
+            ++reads;
+        }
+    });
+    for (int n = 0; n < 15; ++n) {
+        site.put("index.html",
+                 "<HTML>version " + std::to_string(n) + std::string(5000, '.') + "</HTML>");
+        const PublishReport report = publishTo(site, server->host(), kUser, kPassword);
+        EXPECT_TRUE(report.succeeded()) << formatReport(report);
+    }
+    publishing = false;
+    reader.join();
+    EXPECT_EQ(gaps, 0);
+    EXPECT_GT(reads, 100);
+    EXPECT_THAT(onServer("Tarvomen/index.html"), HasSubstr("version 14"));
+}
+
+TEST_F(SftpServerTest, AWrongPasswordIsOneClearMessage) {
+    start();
+    const PublishReport refused = publishTo(site, server->host(), kUser, "not the password");
+    EXPECT_EQ(refused.problemKind, RemoteError::Kind::Fatal);
+    EXPECT_THAT(refused.problem, HasSubstr("refused the user name or password"));
+    EXPECT_THAT(server->files(), IsEmpty());
+}
+
+// A server whose listing never ends, or whose reply says it is 64 MiB long, ends the run at
+// once with a message that says so; nothing is sent.
+TEST_F(SftpServerTest, AListingOrReplyTooLargeEndsTheRun) {
+    const std::string script = TARVOMEN_SFTP_HOSTILE_SERVER;
+    const std::pair<const char*, const char*> cases[] = {
+        {"endless-listing", "holds more than 100000 entries or 64 MiB"},
+        {"huge-reply", "a reply of 67108864 bytes, more than the 1048576"},
+    };
+    for (const auto& [mode, message] : cases) {
+        SCOPED_TRACE(mode);
+        start("/usr/bin/python3 " + script + " " + mode);
+        const auto began = std::chrono::steady_clock::now();
+        const PublishReport report = publishTo(site, server->host(), kUser, kPassword);
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(20));
+        EXPECT_EQ(report.problemKind, RemoteError::Kind::Fatal);
+        EXPECT_THAT(report.problem, HasSubstr(message));
+        EXPECT_THAT(report.uploaded, IsEmpty());
+        server.reset();
+    }
+}
+
+}  // namespace
+}  // namespace tarvomen::publish
