@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -114,7 +115,9 @@ struct LoginReplies {
 
 std::size_t collectLogin(char* data, std::size_t size, std::size_t count, void* out) {
     auto* login = static_cast<LoginReplies*>(out);
-    login->text.append(data, size * count);
+    // Only the start of the replies is read (for the answer to AUTH TLS): an endless greeting
+    // takes no memory.
+    if (login->text.size() < 64 * 1024) login->text.append(data, size * count);
     curl_tlssessioninfo* info = nullptr;
     if (curl_easy_getinfo(login->curl, CURLINFO_TLS_SSL_PTR, &info) == CURLE_OK && info &&
         info->backend == CURLSSLBACKEND_OPENSSL && info->internals) {
@@ -752,22 +755,19 @@ void CurlRemoteFiles::upload(const std::string& path, std::string_view bytes,
             ftp.store(d.host.commandPath(replaces ? temporaryPath : path), bytes, progress,
                       "Upload of " + path);
             if (!replaces) return;
-            // RNFR and RNTO together; some servers rename only onto a free name, so where the
-            // rename itself was refused the old file goes first.
-            const std::string from = "RNFR " + d.host.commandPath(temporaryPath);
-            const std::string to = "RNTO " + d.host.commandPath(path);
+            // RNFR and RNTO together. The old file is never deleted first: where the server
+            // refuses to rename over it, it stays live and the new one keeps its temporary name.
             const std::string what = "Renaming " + temporaryPath + " to " + name;
-            auto replies = ftp.commands({from, to}, what);
-            if (replies[0].code == 350 && replies[1].code >= 400) {
-                replies = ftp.commands({"DELE " + d.host.commandPath(path), from, to}, what);
-                replies.erase(replies.begin());
-            }
+            const auto replies = ftp.commands(
+                {"RNFR " + d.host.commandPath(temporaryPath), "RNTO " + d.host.commandPath(path)},
+                what);
             for (const auto& reply : replies) {
-                if (reply.code >= 400) {
-                    throw RemoteError(Kind::File, what + " failed: the server answered " +
-                                                      reply.text.substr(0, reply.text.find('\n')) +
-                                                      ".");
-                }
+                if (reply.code < 400) continue;
+                throw RemoteError(Kind::NotReplaced,
+                                  what + " was refused (the server answered " +
+                                      reply.text.substr(0, reply.text.find('\n')) + "): the old " +
+                                      name + " stays in place, the new one is " + temporaryPath +
+                                      ".");
             }
         });
         return;
@@ -793,6 +793,22 @@ void CurlRemoteFiles::upload(const std::string& path, std::string_view bytes,
                                                 std::to_string(sent) + " of " +
                                                 std::to_string(bytes.size()) + " bytes.");
     }
+}
+
+std::optional<std::uint64_t> CurlRemoteFiles::size(const std::string& path) {
+    Impl& d = *impl_;
+    if (d.sftp()) return std::nullopt;
+    const auto reply = d.onSession(*this, [&](FtpSession& ftp) {
+        return ftp.commands({"SIZE " + d.host.commandPath(path)}, "Asking the size of " + path)
+            .front();
+    });
+    if (reply.code != 213) return std::nullopt;
+    const std::string line = reply.text.substr(0, reply.text.find('\n'));
+    if (line.size() < 5) return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [stop, ec] = std::from_chars(line.data() + 4, line.data() + line.size(), value);
+    if (ec != std::errc{} || stop != line.data() + line.size()) return std::nullopt;
+    return value;
 }
 
 void CurlRemoteFiles::remove(const std::string& path) {

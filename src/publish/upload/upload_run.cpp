@@ -4,6 +4,7 @@
 
 #include "platform/error.hpp"
 #include "platform/file_bytes.hpp"
+#include "publish/upload/remote_paths.hpp"
 #include "publish/upload/sha256.hpp"
 
 namespace tarvomen::publish {
@@ -72,12 +73,14 @@ PublishReport UploadRun::execute() {
 
     // The plan: what the server lacks or holds otherwise is sent; what the site no longer has
     // goes.
-    const UploadPlan plan =
-        planUpload(files_, local_, manifest_, ready_ ? &listings_ : nullptr, caseSensitive_);
+    const UploadPlan plan = planUpload(files_, local_, manifest_, ready_ ? &listings_ : nullptr,
+                                       caseSensitive_, options_.overwriteRemoteChanges);
     report_.skipped = plan.skipped;
+    report_.remoteChanges = plan.remoteChanges;
     progress_.filesTotal = plan.sendCount() + plan.deletions.size();
     progress_.bytesTotal = plan.bytes;
     send(plan);
+    verify();
     deleteObsolete(plan);
     finish(plan);
     return std::move(report_);
@@ -103,8 +106,11 @@ bool UploadRun::readManifest() {
 // What the site holds now.
 void UploadRun::hashLocalFiles() {
     for (std::size_t i = 0; i < files_.size(); ++i) {
-        if (files_[i].relative.find_first_of("\r\n") != std::string::npos) {
-            report_.failed.push_back({files_[i].relative, "its name holds a line break."});
+        if (!isPlainName(splitFolderAndName(files_[i].relative).second)) {
+            report_.failed.push_back(
+                {files_[i].relative,
+                 "its name holds a line break, a control character or \"\\\", which no server "
+                 "path may carry."});
             continue;
         }
         if (const auto bytes = readFileBytes(files_[i].hostPath)) {
@@ -123,13 +129,60 @@ PublishReport UploadRun::dryRun() {
             "the first real publishing; where they are, the pages are also "
             "sent to the folder \"tarvomen\".");
     }
-    const UploadPlan plan = planUpload(files_, local_, manifest_, nullptr, caseSensitive_);
+    // The site's folders on the server, listed and left as they are, show the files changed
+    // there; where they cannot be listed, the record of earlier runs alone tells what differs.
+    RemoteListings listings;
+    bool listed = false;
+    try {
+        const auto remote = remote_(cancel_);
+        remote->connect();
+        std::vector<std::string> folders = {kRemoteFolder, kRemoteDataFolder};
+        if (caseSensitive_) folders.push_back(kMirrorFolder);
+        for (const auto& folder : folders) listings[folder] = listFolder(*remote, folder);
+        listed = true;
+    } catch (const Error& e) {
+        report_.notes.push_back(std::string("The server could not be listed (") + e.what() +
+                                "); what would be sent is told from the record of earlier "
+                                "runs alone, without the files changed on the server.");
+    }
+    const UploadPlan plan = planUpload(files_, local_, manifest_, listed ? &listings : nullptr,
+                                       caseSensitive_, options_.overwriteRemoteChanges);
     for (const auto& group : plan.sends) {
         for (const auto& target : group) report_.uploaded.push_back(target.remote);
     }
     report_.skipped = plan.skipped;
     report_.deleted = plan.deletions;
+    report_.remoteChanges = plan.remoteChanges;
+    noteIgnoredNames();
     return std::move(report_);
+}
+
+// A folder's listing without the names that are no plain names; those are kept for the report.
+std::optional<std::vector<RemoteEntry>> UploadRun::listFolder(RemoteFiles& remote,
+                                                              const std::string& folder) {
+    auto entries = remote.list(folder);
+    if (!entries) return entries;
+    const auto unplain = takeUnplainNames(*entries);
+    const std::lock_guard lock(mutex_);
+    for (const auto& name : unplain)
+        ignoredNames_.insert((folder.empty() ? "" : folder + "/") + printableName(name));
+    return entries;
+}
+
+void UploadRun::noteIgnoredNames() {
+    if (ignoredNames_.empty()) return;
+    constexpr std::size_t kShown = 20;
+    std::string note =
+        "The server listed names that are no plain file names; they were ignored and nothing "
+        "was done to them:";
+    std::size_t shown = 0;
+    for (const auto& name : ignoredNames_) {
+        if (shown++ == kShown) break;
+        note += "\n  " + name;
+    }
+    if (ignoredNames_.size() > kShown)
+        note += "\n  and " + std::to_string(ignoredNames_.size() - kShown) + " more";
+    report_.notes.push_back(note);
 }
 
 void UploadRun::tell(bool always) {
@@ -181,6 +234,9 @@ bool UploadRun::attempt(const std::string& path, const std::function<void()>& st
                     stop(RemoteError(
                         RemoteError::Kind::Fatal,
                         "The server has no room left for " + path + "; nothing more was sent."));
+                    return true;
+                case RemoteError::Kind::NotReplaced:
+                    report_.failed.push_back({path, e.what()});
                     return true;
                 case RemoteError::Kind::Connection:
                 case RemoteError::Kind::File:
@@ -284,7 +340,7 @@ void UploadRun::listKnownServer() {
     std::vector<Step> steps;
     for (const auto& folder : folders) {
         steps.push_back({folder, [&, folder](RemoteFiles& remote, std::size_t) {
-                             auto entries = remote.list(folder);
+                             auto entries = listFolder(remote, folder);
                              const std::lock_guard lock(mutex_);
                              got[folder] = std::move(entries);
                          }});
@@ -307,7 +363,7 @@ bool UploadRun::listAndMakeFolders() {
         RemoteFiles& remote = *slots_[0];
         try {
             listings_.clear();
-            auto root = remote.list("");
+            auto root = listFolder(remote, "");
             if (!root || root->empty()) {
                 remote.makeFolder("");
                 root.emplace();
@@ -317,7 +373,7 @@ bool UploadRun::listAndMakeFolders() {
             auto make = [&](const std::string& folder) {
                 if (remote.makeFolder(folder)) return true;
                 const auto [parent, name] = splitFolderAndName(folder);
-                const auto again = remote.list(parent);
+                const auto again = listFolder(remote, parent);
                 if (again && listed(*again, name, false)) return false;
                 throw RemoteError(RemoteError::Kind::Fatal, "The folder " + folder +
                                                                 " could not be created on " +
@@ -335,16 +391,16 @@ bool UploadRun::listAndMakeFolders() {
                 make(kMirrorFolder);
                 mirrorListed = true;
             }
-            auto site = siteListed ? remote.list(kRemoteFolder) : std::nullopt;
+            auto site = siteListed ? listFolder(remote, kRemoteFolder) : std::nullopt;
             if (!site) site.emplace();
             const bool dataListed = listed(*site, kDataFolder, caseSensitive_);
             listings_[kRemoteFolder] = std::move(site);
-            auto data = dataListed ? remote.list(kRemoteDataFolder) : std::nullopt;
+            auto data = dataListed ? listFolder(remote, kRemoteDataFolder) : std::nullopt;
             if (!dataListed && hasMedia_) make(kRemoteDataFolder);
             if (!data) data.emplace();
             listings_[kRemoteDataFolder] = std::move(data);
             if (caseSensitive_) {
-                auto pages = mirrorListed ? remote.list(kMirrorFolder) : std::nullopt;
+                auto pages = mirrorListed ? listFolder(remote, kMirrorFolder) : std::nullopt;
                 if (!pages) pages.emplace();
                 listings_[kMirrorFolder] = std::move(pages);
             }
@@ -357,6 +413,7 @@ bool UploadRun::listAndMakeFolders() {
 
 UploadRun::Step UploadRun::sendStep(const Target& target) {
     return Step{target.remote, [this, target](RemoteFiles& remote, std::size_t slot) {
+                    refuseOutsideSite(target.remote);
                     const auto bytes = readFileBytes(files_[target.file].hostPath);
                     if (!bytes) {
                         throw RemoteError(RemoteError::Kind::File, "the file cannot be read.");
@@ -382,7 +439,9 @@ UploadRun::Step UploadRun::sendStep(const Target& target) {
                         },
                         target.replaces);
                     const std::lock_guard lock(mutex_);
-                    journal_->recordUpload(target.remote, {bytes->size(), sha256Hex(*bytes)});
+                    const ManifestEntry sent{bytes->size(), sha256Hex(*bytes)};
+                    journal_->recordUpload(target.remote, sent);
+                    sent_[target.remote] = sent;
                     report_.uploaded.push_back(target.remote);
                     inFlight_[slot] = 0;
                     bytesFinished_ += bytes->size();
@@ -407,6 +466,7 @@ void UploadRun::send(const UploadPlan& plan) {
 
 UploadRun::Step UploadRun::deleteStep(const std::string& path) {
     return {path, [this, path](RemoteFiles& remote, std::size_t) {
+                refuseOutsideSite(path);
                 remote.remove(path);
                 const std::lock_guard lock(mutex_);
                 if (journal_->data().files.count(path)) journal_->recordDeletion(path);
@@ -414,6 +474,78 @@ UploadRun::Step UploadRun::deleteStep(const std::string& path) {
                 ++progress_.filesDone;
                 tell(true);
             }};
+}
+
+// Each file sent, as its folder lists it now (or as the server tells its size where the listing
+// does not): it counts as sent only with the local size. The manifest keeps the size and time
+// the server lists, to find changes made on the server later; a file that failed is dropped
+// from it, so that the next run sends it again.
+void UploadRun::verify() {
+    if (sent_.empty() || stopped_) return;
+    std::set<std::string> folders;
+    for (const auto& [path, entry] : sent_) folders.insert(splitFolderAndName(path).first);
+    RemoteListings got;
+    std::vector<Step> steps;
+    for (const auto& folder : folders) {
+        steps.push_back({folder, [&, folder](RemoteFiles& remote, std::size_t) {
+                             auto entries = listFolder(remote, folder);
+                             const std::lock_guard lock(mutex_);
+                             got[folder] = std::move(entries);
+                         }});
+    }
+    runSteps(steps, false);
+    if (stopped_) return;
+    std::set<std::string> failed;
+    try {
+        for (const auto& [path, local] : sent_) {
+            const auto [folder, name] = splitFolderAndName(path);
+            const auto& entries = got[folder];
+            const RemoteEntry* entry =
+                entries ? findEntry(*entries, name, caseSensitive_) : nullptr;
+            std::optional<std::uint64_t> size;
+            if (entry && !entry->folder) {
+                size = entry->size;
+                if (!size && slots_[0]) {
+                    try {
+                        size = slots_[0]->size(path);
+                    } catch (const RemoteError&) {
+                        // Unknown: reported below.
+                    }
+                }
+            }
+            std::string reason;
+            if (!entry || entry->folder) {
+                reason = "the server confirmed it but does not list it.";
+            } else if (!size) {
+                reason = "the server does not tell its size, so its arrival is not confirmed.";
+            } else if (*size != local.size) {
+                reason = "the server holds " + std::to_string(*size) + " bytes of it, not " +
+                         std::to_string(local.size) + ".";
+            }
+            if (reason.empty()) {
+                ManifestEntry stored = local;
+                stored.remoteSize = size;
+                stored.remoteTime = entry->modified;
+                journal_->recordUpload(path, stored);
+            } else {
+                journal_->recordDeletion(path);
+                failed.insert(path);
+                report_.failed.push_back({path, reason});
+            }
+        }
+    } catch (const Error& e) {
+        report_.problem = e.what();
+    }
+    std::erase_if(report_.uploaded, [&](const std::string& path) { return failed.count(path); });
+}
+
+// The last guard before the server is asked to act on a path: only the site's own.
+void UploadRun::refuseOutsideSite(const std::string& path) {
+    if (!isSitePath(path)) {
+        throw RemoteError(RemoteError::Kind::Fatal,
+                          "The path " + printableName(path) +
+                              " lies outside the site's folders; nothing was done to it.");
+    }
 }
 
 void UploadRun::deleteObsolete(const UploadPlan& plan) {
@@ -438,6 +570,7 @@ void UploadRun::finish(const UploadPlan& plan) {
     } catch (const Error&) {
         // The journal already holds every confirmed change; compacting can wait for next time.
     }
+    noteIgnoredNames();
     progress_.currentFile.clear();
     const std::lock_guard lock(mutex_);
     tell(true);
