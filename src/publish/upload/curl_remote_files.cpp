@@ -747,7 +747,10 @@ std::optional<std::vector<RemoteEntry>> CurlRemoteFiles::list(const std::string&
 void CurlRemoteFiles::upload(const std::string& path, std::string_view bytes,
                              const Progress& progress, bool replaces) {
     Impl& d = *impl_;
-    const auto [folder, name] = splitFolderAndName(path);
+    // Not a structured binding: lambdas below capture these.
+    const auto split = splitFolderAndName(path);
+    const std::string& folder = split.first;
+    const std::string& name = split.second;
     const std::string temporary = name + kTemporarySuffix;
     const std::string temporaryPath = folder.empty() ? temporary : folder + "/" + temporary;
     if (!d.sftp()) {
@@ -813,7 +816,9 @@ std::optional<std::uint64_t> CurlRemoteFiles::size(const std::string& path) {
 
 void CurlRemoteFiles::remove(const std::string& path) {
     Impl& d = *impl_;
-    const auto [folder, name] = splitFolderAndName(path);
+    const auto split = splitFolderAndName(path);
+    const std::string& folder = split.first;
+    const std::string& name = split.second;
     auto stillThere = [&] {
         const auto entries = list(folder);
         return entries && std::any_of(entries->begin(), entries->end(),
