@@ -681,6 +681,28 @@ TEST(UploadTest, ANewFileInterruptedMidwayIsCompletedByTheNextRun) {
     }
 }
 
+// A manifest of the first version knows no listed sizes: the next run keeps them for files the
+// server holds as they were sent, so that a later change on the server shows.
+TEST(UploadTest, AnOldManifestLearnsWhatTheServerListsAndThenSeesChanges) {
+    SmallSite site;
+    MemoryServer server;
+    ASSERT_TRUE(publishTo(site, server).succeeded());
+    const auto manifest = site.temp / "memory.manifest";
+    std::string old = "tarvomen-publish-manifest 1\ncase-sensitive yes\n";
+    for (const auto& [path, entry] : publish::ManifestData::load(manifest).files) {
+        old += "put " + entry.sha256 + " " + std::to_string(entry.size) + " " + path + "\n";
+    }
+    writeFile(manifest, old);
+
+    const PublishReport same = publishTo(site, server);
+    ASSERT_TRUE(same.succeeded()) << publish::formatReport(same);
+    EXPECT_TRUE(same.uploaded.empty());
+    server.files["Tarvomen/1.html"] = "changed by hand";
+    const PublishReport changed = publishTo(site, server);
+    EXPECT_EQ(changed.remoteChanges, std::vector<std::string>{"Tarvomen/1.html"});
+    EXPECT_EQ(server.files["Tarvomen/1.html"], "changed by hand");
+}
+
 // A manifest line naming a path outside the site's folders stops the run before anything is
 // asked of the server.
 TEST(UploadTest, ABadManifestLineIsRefusedNotObeyed) {

@@ -628,6 +628,14 @@ CurlRemoteFiles::~CurlRemoteFiles() {
 void CurlRemoteFiles::connect() {
     Impl& d = *impl_;
     d.endSession();
+    // Each goes whole into a command of the login: a line break would end it early.
+    for (const std::string* text : {&d.user, &d.password}) {
+        if (text->find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+            throw RemoteError(Kind::Fatal,
+                              "The user name or password holds a line break; nothing was sent. "
+                              "Correct it in the F.T.P. dialog.");
+        }
+    }
     LoginReplies login;
     login.curl = d.curl;
     d.prepare(d.rootUrl());

@@ -77,6 +77,7 @@ PublishReport UploadRun::execute() {
                                        caseSensitive_, options_.overwriteRemoteChanges);
     report_.skipped = plan.skipped;
     report_.remoteChanges = plan.remoteChanges;
+    if (ready_) recordListedUnchanged(plan);
     progress_.filesTotal = plan.sendCount() + plan.deletions.size();
     progress_.bytesTotal = plan.bytes;
     send(plan);
@@ -167,6 +168,20 @@ std::optional<std::vector<RemoteEntry>> UploadRun::listFolder(RemoteFiles& remot
     for (const auto& name : unplain)
         ignoredNames_.insert((folder.empty() ? "" : folder + "/") + printableName(name));
     return entries;
+}
+
+// Lists the folders at once, one connection each, into `got`; returns which were listed.
+std::vector<char> UploadRun::listFolders(const std::vector<std::string>& folders,
+                                         RemoteListings& got) {
+    std::vector<Step> steps;
+    for (const auto& folder : folders) {
+        steps.push_back({folder, [&, folder](RemoteFiles& remote, std::size_t) {
+                             auto entries = listFolder(remote, folder);
+                             const std::lock_guard lock(mutex_);
+                             got[folder] = std::move(entries);
+                         }});
+    }
+    return runSteps(steps, false);
 }
 
 void UploadRun::noteIgnoredNames() {
@@ -337,15 +352,7 @@ void UploadRun::listKnownServer() {
     std::vector<std::string> folders = {kRemoteFolder, kRemoteDataFolder};
     if (caseSensitive_) folders.push_back(kMirrorFolder);
     RemoteListings got;
-    std::vector<Step> steps;
-    for (const auto& folder : folders) {
-        steps.push_back({folder, [&, folder](RemoteFiles& remote, std::size_t) {
-                             auto entries = listFolder(remote, folder);
-                             const std::lock_guard lock(mutex_);
-                             got[folder] = std::move(entries);
-                         }});
-    }
-    const auto done = runSteps(steps, false);
+    const auto done = listFolders(folders, got);
     const bool all = std::all_of(done.begin(), done.end(), [](char d) { return d; });
     auto exists = [&](const char* folder) { return got[folder] && !got[folder]->empty(); };
     if (!all || !exists(kRemoteFolder) || (caseSensitive_ && !exists(kMirrorFolder))) return;
@@ -482,18 +489,10 @@ UploadRun::Step UploadRun::deleteStep(const std::string& path) {
 // from it, so that the next run sends it again.
 void UploadRun::verify() {
     if (sent_.empty() || stopped_) return;
-    std::set<std::string> folders;
-    for (const auto& [path, entry] : sent_) folders.insert(splitFolderAndName(path).first);
+    std::set<std::string> distinct;
+    for (const auto& [path, entry] : sent_) distinct.insert(splitFolderAndName(path).first);
     RemoteListings got;
-    std::vector<Step> steps;
-    for (const auto& folder : folders) {
-        steps.push_back({folder, [&, folder](RemoteFiles& remote, std::size_t) {
-                             auto entries = listFolder(remote, folder);
-                             const std::lock_guard lock(mutex_);
-                             got[folder] = std::move(entries);
-                         }});
-    }
-    runSteps(steps, false);
+    listFolders({distinct.begin(), distinct.end()}, got);
     if (stopped_) return;
     std::set<std::string> failed;
     try {
@@ -537,6 +536,29 @@ void UploadRun::verify() {
         report_.problem = e.what();
     }
     std::erase_if(report_.uploaded, [&](const std::string& path) { return failed.count(path); });
+}
+
+// Files an earlier version's manifest knows without the size and time the server listed, and
+// that the server shows with the size they were sent with: their listed size and time are
+// kept from now on, so that a later change on the server shows.
+void UploadRun::recordListedUnchanged(const UploadPlan& plan) {
+    try {
+        for (const auto& path : plan.skipped) {
+            const auto known = journal_->data().files.find(path);
+            if (known == journal_->data().files.end() || known->second.remoteSize) continue;
+            const auto [folder, name] = splitFolderAndName(path);
+            const auto listed = listings_.find(folder);
+            if (listed == listings_.end() || !listed->second) continue;
+            const RemoteEntry* entry = findEntry(*listed->second, name, caseSensitive_);
+            if (!entry || entry->folder || entry->size != known->second.size) continue;
+            ManifestEntry stored = known->second;
+            stored.remoteSize = entry->size;
+            stored.remoteTime = entry->modified;
+            journal_->recordUpload(path, stored);
+        }
+    } catch (const Error&) {
+        // Recorded next time.
+    }
 }
 
 // The last guard before the server is asked to act on a path: only the site's own.

@@ -44,10 +44,12 @@ class UploadRun {
     PublishReport dryRun();
     std::optional<std::vector<RemoteEntry>> listFolder(RemoteFiles& remote,
                                                        const std::string& folder);
+    std::vector<char> listFolders(const std::vector<std::string>& folders, RemoteListings& got);
     bool openFirstConnection(std::size_t wanted);
     void listKnownServer();
     bool listAndMakeFolders();
     void send(const UploadPlan& plan);
+    void recordListedUnchanged(const UploadPlan& plan);
     void verify();
     void noteIgnoredNames();
     static void refuseOutsideSite(const std::string& path);
