@@ -228,8 +228,9 @@ struct FtpSession::Impl {
     }
 
     // Opens a data connection to `port` of the server; under TLS, resuming the control
-    // connection's session. A final reply that arrives meanwhile (the command was refused)
-    // ends the wait and is returned.
+    // connection's session. A final reply that arrives meanwhile is returned: a refusal ends
+    // the wait; the transfer's end (a short listing sent and confirmed before the connection
+    // was seen open) does not, as its data still waits to be read.
     std::optional<Reply> openData(DataChannel& data, int port, const std::string& what) {
         sockaddr_storage address{};
         socklen_t length = sizeof address;
@@ -247,8 +248,9 @@ struct FtpSession::Impl {
             if (errno != EINPROGRESS) return refusedOrLost(final, what, std::strerror(errno));
             for (;;) {
                 pollfd fds[2] = {{data.fd, POLLOUT, 0}, {control, POLLIN, 0}};
-                wait(fds, 2, what);
-                if (fds[1].revents && finalArrived(final)) return final;
+                wait(fds, final ? 1 : 2, what);
+                if (!final && fds[1].revents && finalArrived(final) && final->code >= 400)
+                    return final;
                 if (fds[0].revents) break;
             }
             int error = 0;
@@ -257,7 +259,7 @@ struct FtpSession::Impl {
             if (error != 0) return refusedOrLost(final, what, std::strerror(error));
         }
         progressed();
-        if (!controlTls) return std::nullopt;
+        if (!controlTls) return final;
 
         data.tls.reset(SSL_new(dataContext.get()));
         if (!data.tls || SSL_set_fd(data.tls.get(), data.fd) != 1)
@@ -275,8 +277,8 @@ struct FtpSession::Impl {
             pollfd fds[2] = {
                 {data.fd, error == SSL_ERROR_WANT_READ ? short(POLLIN) : short(POLLOUT), 0},
                 {control, POLLIN, 0}};
-            wait(fds, 2, what);
-            if (fds[1].revents && finalArrived(final)) return final;
+            wait(fds, final ? 1 : 2, what);
+            if (!final && fds[1].revents && finalArrived(final) && final->code >= 400) return final;
         }
         progressed();
         // A data connection that did not resume the session must show the same certificate as
@@ -290,7 +292,7 @@ struct FtpSession::Impl {
                                                    "control connection; nothing was sent.");
             }
         }
-        return std::nullopt;
+        return final;
     }
 
     // After a data connection failed: the server's refusal of the command where it gave one.
@@ -322,15 +324,22 @@ struct FtpSession::Impl {
         throw lost(std::string("the data connection broke: ") + std::strerror(errno));
     }
 
-    // Reads from the data connection into `out`: false at its end. Throws once `out` would
-    // hold more than `limit` bytes.
-    bool read(DataChannel& data, std::string& out, std::size_t limit, const std::string& what) {
+    // Reads a listing from the data connection into `out`: false at its end. Throws once it
+    // would hold more than kMaxListingBytes, or more than kMaxListingEntries lines.
+    bool readListing(DataChannel& data, std::string& out, std::size_t& lines,
+                     const std::string& what) {
         char buffer[16384];
         auto take = [&](std::size_t n) {
-            if (out.size() + n > limit) {
+            if (out.size() + n > kMaxListingBytes) {
                 throw RemoteError(Kind::Fatal, what + ": the server sent more than " +
-                                                   std::to_string(limit / (1024 * 1024)) +
+                                                   std::to_string(kMaxListingBytes >> 20) +
                                                    " MiB; publishing stopped.");
+            }
+            lines += static_cast<std::size_t>(std::count(buffer, buffer + n, '\n'));
+            if (lines > kMaxListingEntries) {
+                throw RemoteError(Kind::Fatal, what + ": the server listed more than " +
+                                                   std::to_string(kMaxListingEntries) +
+                                                   " entries; publishing stopped.");
             }
             out.append(buffer, n);
             progressed();
@@ -393,11 +402,15 @@ struct FtpSession::Impl {
         return *port;
     }
 
-    // Starts `command` on a new data connection; throws where the server refused it.
-    void beginTransfer(const std::string& command, DataChannel& data, const std::string& what) {
+    // Starts `command` on a new data connection; throws where the server refused it. Returns
+    // the transfer's final reply where it came before the data connection was seen open.
+    std::optional<Reply> beginTransfer(const std::string& command, DataChannel& data,
+                                       const std::string& what) {
         progressed();
         const int port = startTransfer(command, what);
-        if (const auto final = openData(data, port, what)) refused(*final, what);
+        auto final = openData(data, port, what);
+        if (final && final->code >= 400) refused(*final, what);
+        return final;
     }
 
     [[noreturn]] void refused(const Reply& reply, const std::string& what) const {
@@ -452,12 +465,12 @@ void FtpSession::store(const std::string& commandPath, std::string_view bytes,
     Impl& d = *impl_;
     const SigpipeHeld held;
     DataChannel data;
-    d.beginTransfer("STOR " + commandPath, data, what);
+    // A final reply before the bytes went out ends the transfer: it must have been all.
+    std::optional<Reply> final = d.beginTransfer("STOR " + commandPath, data, what);
 
     // The bytes, while the control connection is watched for a refusal.
-    std::optional<Reply> final;
     std::size_t sent = 0;
-    while (sent < bytes.size()) {
+    while (!final && sent < bytes.size()) {
         const std::size_t n = d.write(data, bytes.substr(sent, kChunk));
         if (n > 0) {
             sent += n;
@@ -488,23 +501,13 @@ std::string FtpSession::list(const std::string& commandPath, const std::string& 
     Impl& d = *impl_;
     const SigpipeHeld held;
     DataChannel data;
-    d.beginTransfer("LIST " + commandPath, data, what);
+    std::optional<Reply> final = d.beginTransfer("LIST " + commandPath, data, what);
     // The listing until its end, while the control connection is watched for a refusal (the
     // data connection then stays open and silent).
     std::string listing;
-    std::optional<Reply> final;
     data.wanted = POLLIN;
     std::size_t lines = 0;
-    std::size_t counted = 0;  // bytes of `listing` whose lines are counted
-    while (d.read(data, listing, kMaxListingBytes, what)) {
-        lines += static_cast<std::size_t>(std::count(
-            listing.begin() + static_cast<std::ptrdiff_t>(counted), listing.end(), '\n'));
-        counted = listing.size();
-        if (lines > kMaxListingEntries) {
-            throw RemoteError(Kind::Fatal, what + ": the server listed more than " +
-                                               std::to_string(kMaxListingEntries) +
-                                               " entries; publishing stopped.");
-        }
+    while (d.readListing(data, listing, lines, what)) {
         pollfd fds[2] = {{data.fd, data.wanted, 0}, {d.control, POLLIN, 0}};
         d.wait(fds, final ? 1 : 2, what);
         if (!final && fds[1].revents && d.finalArrived(final) && final->code >= 400) break;
