@@ -20,7 +20,6 @@ import itertools
 import os
 import socket
 import socketserver
-import sys
 import threading
 import time
 
@@ -69,11 +68,12 @@ class Handler(socketserver.StreamRequestHandler):
         folder = self.local(path)
         if folder is None or not os.path.isdir(folder):
             return None
-        lines = ["." , ".."] if "names" in ARGS.fault else []
-        lines = [listing_line(n, 0, time.time(), True) for n in lines]
+        dots = [".", ".."] if "names" in ARGS.fault else []
+        lines = [listing_line(name, 0, time.time(), True) for name in dots]
         for name in sorted(os.listdir(folder)):
             info = os.stat(os.path.join(folder, name))
-            lines.append(listing_line(name, info.st_size, info.st_mtime, os.path.isdir(os.path.join(folder, name))))
+            is_folder = os.path.isdir(os.path.join(folder, name))
+            lines.append(listing_line(name, info.st_size, info.st_mtime, is_folder))
         if "names" in ARGS.fault:
             lines += [listing_line(name, 4, time.time()) for name in EVIL_NAMES]
         return lines
