@@ -61,6 +61,8 @@ int runPublish(Context& context) {
             allowPlainFtp = true;
         } else if (arg == "--dry-run") {
             options.dryRun = true;
+        } else if (arg == "--overwrite-remote-changes") {
+            options.overwriteRemoteChanges = true;
         } else if (arg == "--connections" && i + 1 < context.args.size()) {
             options.connections = parseNumberArgument(context.args[++i], 1, 16, "--connections");
         } else if (arg.rfind("--accept-certificate=", 0) == 0) {
@@ -126,6 +128,10 @@ int runPublish(Context& context) {
         }
     }
     context.out << "\n" << publish::formatReport(report);
+    if (!report.remoteChanges.empty() && !options.overwriteRemoteChanges) {
+        context.err << "\nFiles were changed on the server since they were published; to replace "
+                       "them with the site's, publish with --overwrite-remote-changes\n";
+    }
     if (report.identity) {
         context.err << "\nIf your hosting provider confirms this fingerprint, trust it with:\n"
                     << "  tarvomen-cli publish --accept-certificate="

@@ -8,14 +8,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "platform/error.hpp"
 #include "publish/upload/publish_store.hpp"
 #include "publish/upload/remote_host.hpp"
 #include "publish/upload/remote_listing.hpp"
+#include "publish/upload/remote_paths.hpp"
 #include "upload_test_support.hpp"
 
 namespace tarvomen::publish {
@@ -80,16 +84,58 @@ TEST(RemoteListingTest, ReadsTheListingsServersSend) {
         "12-10-24  12:19PM                 1234 0.GIF\r\n"
         "  -rw-r--r--   1 root root 3 Dec 10 12:20 a b.txt\n";
     const std::vector<RemoteEntry> expected = {
-        {"213-Status follows:", false, std::nullopt},
-        {"Data", true, 4096},
-        {"my page.html", false, 5000},
-        {"home", false, 11},
-        {"Old", true, std::nullopt},
-        {"0.GIF", false, 1234},
-        {"a b.txt", false, 3},
+        {"213-Status follows:", false, std::nullopt},    {"Data", true, 4096, "Dec 10 12:18"},
+        {"my page.html", false, 5000, "Dec 10 12:19"},   {"home", false, 11, "Jan 1 2024"},
+        {"Old", true, std::nullopt, "12-10-24 12:19PM"}, {"0.GIF", false, 1234, "12-10-24 12:19PM"},
+        {"a b.txt", false, 3, "Dec 10 12:20"},
     };
     EXPECT_EQ(publish::parseListing(listing), expected);
     EXPECT_TRUE(publish::parseListing("").empty());
+
+    std::string endless;
+    for (std::size_t i = 0; i <= publish::kMaxListingEntries; ++i) endless += "x\n";
+    EXPECT_THROW(publish::parseListing(endless), publish::RemoteError);
+}
+
+// Only plain names are taken from a listing, and only paths inside the site's folders are
+// acted on.
+TEST(RemoteListingTest, TakesOutNamesThatAreNoPlainNames) {
+    std::vector<publish::RemoteEntry> entries;
+    for (const char* name : {"index.html", "a b.html", "..", "../x", "a/b", "a\\b", "cr\rx",
+                             "lf\nx", "bell\x07", "..x", ".hidden"}) {
+        entries.push_back({name});
+    }
+    EXPECT_EQ(
+        publish::takeUnplainNames(entries),
+        (std::vector<std::string>{"..", "../x", "a/b", "a\\b", "cr\rx", "lf\nx", "bell\x07"}));
+    std::vector<std::string> kept;
+    for (const auto& entry : entries) kept.push_back(entry.name);
+    EXPECT_EQ(kept, (std::vector<std::string>{"index.html", "a b.html", "..x", ".hidden"}));
+
+    for (const char* path : {"Tarvomen/index.html", "tarvomen/1.html", "Tarvomen/Data/0.GIF"})
+        EXPECT_TRUE(publish::isSitePath(path)) << path;
+    for (const char* path : {"etc/passwd", "Tarvomen/../x", "Tarvomen/Data/../../x", "Tarvomen",
+                             "Tarvomen/", "tarvomen/Data/0.GIF", "TARVOMEN/index.html",
+                             "Tarvomen/a\rb", "/Tarvomen/index.html", "Tarvomen/Data/a/b"})
+        EXPECT_FALSE(publish::isSitePath(path)) << path;
+}
+
+TEST(RemoteListingTest, ComparesListedTimesAsServersShowThem) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"Dec 10 12:19", "Dec 10 12:19", true},          {"Dec 10 12:19", "Dec 10 12:20", false},
+        {"Dec 10 12:19", "Dec 10 2024", true},  // the same file, listed once it grew old
+        {"Dec 10 12:19", "Dec 11 2024", false},          {"Dec 10 2023", "Dec 10 2024", false},
+        {"12-10-24 12:19PM", "12-10-24 12:20PM", false}, {"", "Dec 10 12:19", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        EXPECT_EQ(publish::sameListedTime(c.a, c.b), c.same);
+    }
 }
 
 TEST(PublishStoreTest, KeepsSettingsPrivateAndTheManifestAcrossRuns) {
@@ -119,6 +165,39 @@ TEST(PublishStoreTest, KeepsSettingsPrivateAndTheManifestAcrossRuns) {
     EXPECT_EQ(data.files.size(), 1u);
     EXPECT_EQ(data.files.at("Tarvomen/index.html"), (publish::ManifestEntry{10, "aa"}));
     EXPECT_EQ(data.caseSensitive, true);
+}
+
+// The size and time the server listed are kept; manifests of the first version still load;
+// a line that is not understood or names a path outside the site's folders is refused whole.
+TEST(PublishStoreTest, KeepsWhatTheServerListedAndRefusesABadManifest) {
+    TempDrive temp;
+    const auto path = temp / "site.manifest";
+    {
+        publish::ManifestJournal journal(path);
+        journal.recordUpload("Tarvomen/my page.html", {10, "aa", 12, "Dec 10 12:19"});
+        journal.recordUpload("tarvomen/1.html", {20, "bb"});
+    }
+    const auto data = publish::ManifestData::load(path);
+    EXPECT_EQ(data.files.at("Tarvomen/my page.html"),
+              (publish::ManifestEntry{10, "aa", 12, "Dec 10 12:19"}));
+    EXPECT_EQ(data.files.at("tarvomen/1.html"), (publish::ManifestEntry{20, "bb"}));
+
+    writeFile(path, "tarvomen-publish-manifest 1\nput aa 10 Tarvomen/my page.html\n");
+    EXPECT_EQ(publish::ManifestData::load(path).files.at("Tarvomen/my page.html"),
+              (publish::ManifestEntry{10, "aa"}));
+
+    for (const char* line : {"put aa 10 - - etc/passwd", "put aa 10 - - Tarvomen/../../etc/passwd",
+                             "del Tarvomen/Data/../../x", "put aa 10 - - Tarvomen/a\rb",
+                             "put aa ten - - Tarvomen/1.html", "put aa 10", "rm Tarvomen/1.html"}) {
+        SCOPED_TRACE(line);
+        writeFile(path, std::string("tarvomen-publish-manifest 2\n") + line + "\n");
+        try {
+            publish::ManifestData::load(path);
+            ADD_FAILURE() << "accepted";
+        } catch (const Error& e) {
+            EXPECT_THAT(e.what(), HasSubstr("line 2"));
+        }
+    }
 }
 
 TEST(SiteFilesTest, RefusesASiteFolderWithoutHomePage) {
@@ -287,23 +366,97 @@ TEST(UploadTest, SendsAgainWhatTheServerLostAndKeepsFilesItDidNotSend) {
     ASSERT_TRUE(publishTo(site, server, fastOptions(), true).succeeded());
 
     std::filesystem::remove(server.root() / "www/Tarvomen/Data/0.GIF");
-    writeFile(server.root() / "www/tarvomen/1.html", "cut");
     writeFile(server.root() / "www/Tarvomen/owner.txt", "the owner's own file");
     writeFile(server.root() / "www/Tarvomen/Data/9.GIF.tarvomen-upload", "half");
     const PublishReport report = publishTo(site, server, fastOptions(), true);
     ASSERT_TRUE(report.succeeded()) << publish::formatReport(report);
-    EXPECT_EQ(sorted(report.uploaded),
-              (std::vector<std::string>{"Tarvomen/Data/0.GIF", "tarvomen/1.html"}));
+    EXPECT_EQ(report.uploaded, std::vector<std::string>{"Tarvomen/Data/0.GIF"});
     EXPECT_EQ(report.deleted, std::vector<std::string>{"Tarvomen/Data/9.GIF.tarvomen-upload"});
     EXPECT_EQ(server.files(),
               joined(site.expectedOnServer("www", true), {"www/Tarvomen/owner.txt"}));
-    EXPECT_EQ(testing::readFile(server.root() / "www/tarvomen/1.html"), site.files["1.html"]);
 
     // The whole site deleted on the server: all of it again.
     std::filesystem::remove_all(server.root() / "www");
     const PublishReport again = publishTo(site, server, fastOptions(), true);
     ASSERT_TRUE(again.succeeded()) << publish::formatReport(again);
     EXPECT_EQ(server.files(), site.expectedOnServer("www", true));
+}
+
+// A file sent by an earlier run and changed on the server since (another size, or another
+// time) is neither replaced nor deleted: the run fails naming it, a dry run lists it, and only
+// a run that overwrites remote changes replaces it.
+TEST(UploadTest, LeavesFilesChangedOnTheServerUntilTheOwnerReplacesThem) {
+    FtpTestServer server({.tls = false});
+    SmallSite site;
+    ASSERT_TRUE(publishTo(site, server, fastOptions(), true).succeeded());
+
+    const auto www = server.root() / "www";
+    writeFile(www / "Tarvomen/1.html", "fixed by hand on the server");
+    const auto link = www / "tarvomen/Link211.html";
+    std::filesystem::last_write_time(
+        link, std::filesystem::last_write_time(link) - std::chrono::hours(24 * 3));
+    writeFile(www / "Tarvomen/Data/1.JPG", "a picture the host put in place");
+    site.files["1.html"] = "<HTML><BODY>Product 1, cheaper</BODY></HTML>\r\n";
+    site.put("1.html", site.files["1.html"]);
+    site.files["Link211.html"] = "<HTML><BODY>Links, new</BODY></HTML>\r\n";
+    site.put("Link211.html", site.files["Link211.html"]);
+    site.files.erase("Data/1.JPG");
+    site.remove("Data/1.JPG");
+    const std::vector<std::string> changed = {"Tarvomen/1.html", "Tarvomen/Data/1.JPG",
+                                              "tarvomen/Link211.html"};
+
+    auto dry = fastOptions();
+    dry.dryRun = true;
+    const PublishReport plan = publishTo(site, server, dry, true);
+    EXPECT_EQ(sorted(plan.remoteChanges), changed) << publish::formatReport(plan);
+
+    const PublishReport kept = publishTo(site, server, fastOptions(), true);
+    EXPECT_FALSE(kept.succeeded());
+    EXPECT_EQ(sorted(kept.remoteChanges), changed);
+    EXPECT_EQ(sorted(kept.uploaded),
+              (std::vector<std::string>{"Tarvomen/Link211.html", "tarvomen/1.html"}));
+    EXPECT_TRUE(kept.deleted.empty());
+    EXPECT_EQ(testing::readFile(www / "Tarvomen/1.html"), "fixed by hand on the server");
+    EXPECT_EQ(testing::readFile(www / "Tarvomen/Data/1.JPG"), "a picture the host put in place");
+    EXPECT_THAT(publish::formatReport(kept), HasSubstr("Changed on the server"));
+
+    auto overwrite = fastOptions();
+    overwrite.overwriteRemoteChanges = true;
+    const PublishReport replaced = publishTo(site, server, overwrite, true);
+    ASSERT_TRUE(replaced.succeeded()) << publish::formatReport(replaced);
+    EXPECT_EQ(sorted(replaced.uploaded),
+              (std::vector<std::string>{"Tarvomen/1.html", "tarvomen/Link211.html"}));
+    EXPECT_EQ(replaced.deleted, std::vector<std::string>{"Tarvomen/Data/1.JPG"});
+    EXPECT_EQ(server.files(), site.expectedOnServer("www", true));
+    EXPECT_TRUE(publishTo(site, server, fastOptions(), true).succeeded());
+}
+
+// While publishing replaces the home page, the server always holds a whole one.
+TEST(UploadTest, TheHomePageIsNeverMissingWhileItIsReplaced) {
+    FtpTestServer server({.tls = false});
+    SmallSite site;
+    ASSERT_TRUE(publishTo(site, server, fastOptions(), true).succeeded());
+    const auto home = server.root() / "www/Tarvomen/index.html";
+    std::atomic<bool> done{false};
+    std::size_t looks = 0, missing = 0;
+    std::thread watcher([&] {
+        while (!done) {
+            std::ifstream in(home, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+            ++looks;
+            if (bytes.rfind("<HTML>", 0) != 0 || bytes.find("</HTML>") == std::string::npos)
+                ++missing;
+        }
+    });
+    for (int run = 0; run < 5; ++run) {
+        site.put("index.html",
+                 "<HTML><BODY>Home " + std::string(1000 * (run + 1), 'x') + "</BODY></HTML>\r\n");
+        EXPECT_TRUE(publishTo(site, server, fastOptions(), true).succeeded());
+    }
+    done = true;
+    watcher.join();
+    EXPECT_GT(looks, 100u);
+    EXPECT_EQ(missing, 0u);
 }
 
 TEST(UploadTest, CancelStopsAtOnceAndTheNextRunCompletes) {
@@ -442,6 +595,12 @@ class MemoryServer {
             const std::lock_guard lock(server.mutex);
             server.files.erase(path);
         }
+        std::optional<std::uint64_t> size(const std::string& path) override {
+            const std::lock_guard lock(server.mutex);
+            const auto file = server.files.find(path);
+            if (file == server.files.end()) return std::nullopt;
+            return file->second.size();
+        }
         MemoryServer& server;
     };
     std::mutex mutex;
@@ -520,6 +679,43 @@ TEST(UploadTest, ANewFileInterruptedMidwayIsCompletedByTheNextRun) {
         EXPECT_EQ(next.uploaded, std::vector<std::string>{"Tarvomen/Data/1.JPG"});
         EXPECT_EQ(server.files, siteOnServer(site));
     }
+}
+
+// A manifest of the first version knows no listed sizes: the next run keeps them for files the
+// server holds as they were sent, so that a later change on the server shows.
+TEST(UploadTest, AnOldManifestLearnsWhatTheServerListsAndThenSeesChanges) {
+    SmallSite site;
+    MemoryServer server;
+    ASSERT_TRUE(publishTo(site, server).succeeded());
+    const auto manifest = site.temp / "memory.manifest";
+    std::string old = "tarvomen-publish-manifest 1\ncase-sensitive yes\n";
+    for (const auto& [path, entry] : publish::ManifestData::load(manifest).files) {
+        old += "put " + entry.sha256 + " " + std::to_string(entry.size) + " " + path + "\n";
+    }
+    writeFile(manifest, old);
+
+    const PublishReport same = publishTo(site, server);
+    ASSERT_TRUE(same.succeeded()) << publish::formatReport(same);
+    EXPECT_TRUE(same.uploaded.empty());
+    server.files["Tarvomen/1.html"] = "changed by hand";
+    const PublishReport changed = publishTo(site, server);
+    EXPECT_EQ(changed.remoteChanges, std::vector<std::string>{"Tarvomen/1.html"});
+    EXPECT_EQ(server.files["Tarvomen/1.html"], "changed by hand");
+}
+
+// A manifest line naming a path outside the site's folders stops the run before anything is
+// asked of the server.
+TEST(UploadTest, ABadManifestLineIsRefusedNotObeyed) {
+    SmallSite site;
+    MemoryServer server;
+    server.files["etc/passwd"] = "root";
+    writeFile(site.temp / "memory.manifest",
+              "tarvomen-publish-manifest 2\nput aa 4 - - Tarvomen/../etc/passwd\n");
+    const PublishReport report = publishTo(site, server);
+    EXPECT_FALSE(report.succeeded());
+    EXPECT_THAT(report.problem, HasSubstr("outside the site's folders"));
+    EXPECT_TRUE(server.uploads.empty());
+    EXPECT_EQ(server.files.count("etc/passwd"), 1u);
 }
 
 // A server that takes the connection and never answers: the run ends after the time its

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -115,7 +116,9 @@ struct LoginReplies {
 
 std::size_t collectLogin(char* data, std::size_t size, std::size_t count, void* out) {
     auto* login = static_cast<LoginReplies*>(out);
-    login->text.append(data, size * count);
+    // Only the start of the replies is read (for the answer to AUTH TLS): an endless greeting
+    // takes no memory.
+    if (login->text.size() < 64 * 1024) login->text.append(data, size * count);
     curl_tlssessioninfo* info = nullptr;
     if (curl_easy_getinfo(login->curl, CURLINFO_TLS_SSL_PTR, &info) == CURLE_OK && info &&
         info->backend == CURLSSLBACKEND_OPENSSL && info->internals) {
@@ -614,6 +617,14 @@ CurlRemoteFiles::~CurlRemoteFiles() {
 void CurlRemoteFiles::connect() {
     Impl& d = *impl_;
     d.endSession();
+    // Each goes whole into a command of the login: a line break would end it early.
+    for (const std::string* text : {&d.user, &d.password}) {
+        if (text->find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+            throw RemoteError(Kind::Fatal,
+                              "The user name or password holds a line break; nothing was sent. "
+                              "Correct it in the F.T.P. dialog.");
+        }
+    }
     LoginReplies login;
     login.curl = d.curl;
     d.prepare(d.rootUrl());
@@ -733,7 +744,10 @@ std::optional<std::vector<RemoteEntry>> CurlRemoteFiles::list(const std::string&
 void CurlRemoteFiles::upload(const std::string& path, std::string_view bytes,
                              const Progress& progress, bool replaces) {
     Impl& d = *impl_;
-    const auto [folder, name] = splitFolderAndName(path);
+    // Not a structured binding: lambdas below capture these.
+    const auto split = splitFolderAndName(path);
+    const std::string& folder = split.first;
+    const std::string& name = split.second;
     const std::string temporary = name + kTemporarySuffix;
     const std::string temporaryPath = folder.empty() ? temporary : folder + "/" + temporary;
     if (!d.sftp()) {
@@ -741,22 +755,19 @@ void CurlRemoteFiles::upload(const std::string& path, std::string_view bytes,
             ftp.store(d.host.commandPath(replaces ? temporaryPath : path), bytes, progress,
                       "Upload of " + path);
             if (!replaces) return;
-            // RNFR and RNTO together; some servers rename only onto a free name, so where the
-            // rename itself was refused the old file goes first.
-            const std::string from = "RNFR " + d.host.commandPath(temporaryPath);
-            const std::string to = "RNTO " + d.host.commandPath(path);
+            // RNFR and RNTO together. The old file is never deleted first: where the server
+            // refuses to rename over it, it stays live and the new one keeps its temporary name.
             const std::string what = "Renaming " + temporaryPath + " to " + name;
-            auto replies = ftp.commands({from, to}, what);
-            if (replies[0].code == 350 && replies[1].code >= 400) {
-                replies = ftp.commands({"DELE " + d.host.commandPath(path), from, to}, what);
-                replies.erase(replies.begin());
-            }
+            const auto replies = ftp.commands(
+                {"RNFR " + d.host.commandPath(temporaryPath), "RNTO " + d.host.commandPath(path)},
+                what);
             for (const auto& reply : replies) {
-                if (reply.code >= 400) {
-                    throw RemoteError(Kind::File, what + " failed: the server answered " +
-                                                      reply.text.substr(0, reply.text.find('\n')) +
-                                                      ".");
-                }
+                if (reply.code < 400) continue;
+                throw RemoteError(Kind::NotReplaced,
+                                  what + " was refused (the server answered " +
+                                      reply.text.substr(0, reply.text.find('\n')) + "): the old " +
+                                      name + " stays in place, the new one is " + temporaryPath +
+                                      ".");
             }
         });
         return;
@@ -784,9 +795,27 @@ void CurlRemoteFiles::upload(const std::string& path, std::string_view bytes,
     }
 }
 
+std::optional<std::uint64_t> CurlRemoteFiles::size(const std::string& path) {
+    Impl& d = *impl_;
+    if (d.sftp()) return std::nullopt;
+    const auto reply = d.onSession(*this, [&](FtpSession& ftp) {
+        return ftp.commands({"SIZE " + d.host.commandPath(path)}, "Asking the size of " + path)
+            .front();
+    });
+    if (reply.code != 213) return std::nullopt;
+    const std::string line = reply.text.substr(0, reply.text.find('\n'));
+    if (line.size() < 5) return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [stop, ec] = std::from_chars(line.data() + 4, line.data() + line.size(), value);
+    if (ec != std::errc{} || stop != line.data() + line.size()) return std::nullopt;
+    return value;
+}
+
 void CurlRemoteFiles::remove(const std::string& path) {
     Impl& d = *impl_;
-    const auto [folder, name] = splitFolderAndName(path);
+    const auto split = splitFolderAndName(path);
+    const std::string& folder = split.first;
+    const std::string& name = split.second;
     auto stillThere = [&] {
         const auto entries = list(folder);
         return entries && std::any_of(entries->begin(), entries->end(),

@@ -65,6 +65,7 @@ class CurlRemoteFiles : public RemoteFiles {
     void upload(const std::string& path, std::string_view bytes, const Progress& progress,
                 bool replaces) override;
     void remove(const std::string& path) override;
+    std::optional<std::uint64_t> size(const std::string& path) override;
 
     struct Impl;
 

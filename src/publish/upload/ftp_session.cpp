@@ -28,45 +28,14 @@ constexpr int kSliceMs = 20;
 // Bytes handed to the data connection at a time.
 constexpr std::size_t kChunk = 64 * 1024;
 
-bool isDigit(char c) {
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
-
 std::string firstLine(const std::string& text) {
     return text.substr(0, text.find('\n'));
 }
 
-// The port of a passive-mode reply: "229 ... (|||port|)" or "227 ... (h1,h2,h3,h4,p1,p2)".
-// The address is not taken from the reply: data goes to the server of the control connection.
-std::optional<int> passivePort(const FtpSession::Reply& reply) {
-    const std::string& text = reply.text;
-    if (reply.code == 229) {
-        const auto start = text.find("|||");
-        if (start == std::string::npos) return std::nullopt;
-        int port = 0;
-        std::size_t i = start + 3;
-        for (; i < text.size() && isDigit(text[i]); ++i) port = port * 10 + (text[i] - '0');
-        if (i == start + 3 || i >= text.size() || text[i] != '|' || port <= 0 || port > 65535)
-            return std::nullopt;
-        return port;
-    }
-    if (reply.code == 227) {
-        std::vector<int> numbers;
-        const auto open = text.find('(');
-        for (std::size_t i = open == std::string::npos ? 4 : open + 1;
-             i < text.size() && numbers.size() < 6; ++i) {
-            if (!isDigit(text[i])) continue;
-            int n = 0;
-            for (; i < text.size() && isDigit(text[i]); ++i) n = n * 10 + (text[i] - '0');
-            numbers.push_back(n);
-        }
-        if (numbers.size() < 6 || numbers[4] > 255 || numbers[5] > 255) return std::nullopt;
-        const int port = numbers[4] * 256 + numbers[5];
-        if (port <= 0) return std::nullopt;
-        return port;
-    }
-    return std::nullopt;
-}
+// Preliminary replies (1xx) taken before a final one, at most.
+constexpr int kMaxPreliminary = 100;
+// Bytes taken from the control connection at a time before its replies are read.
+constexpr std::size_t kReceiveAtOnce = 64 * 1024;
 
 template <class T, void (*Free)(T*)>
 struct OsslDeleter {
@@ -134,7 +103,7 @@ struct FtpSession::Impl {
     int control = -1;
     SSL* controlTls = nullptr;  // owned by libcurl; none for plain FTP
     std::unique_ptr<SSL_CTX, OsslDeleter<SSL_CTX, SSL_CTX_free>> dataContext;
-    std::string inbox;  // received from the server, not yet read as replies
+    FtpReplyReader replies;  // what the server sent, read as replies
     bool binary = false;
     enum class Passive { Unknown, Extended, Classic } passive = Passive::Unknown;
     Clock::time_point lastProgress = Clock::now();
@@ -165,7 +134,18 @@ struct FtpSession::Impl {
 
     void progressed() { lastProgress = Clock::now(); }
 
-    void send(const std::string& text, const std::string& what) {
+    // The one place commands leave for the server. A command holding a line break would
+    // smuggle a second command in: it is refused before anything is sent.
+    void sendCommands(const std::vector<std::string>& commands, const std::string& what) {
+        std::string text;
+        for (const auto& command : commands) {
+            if (command.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+                throw RemoteError(Kind::Fatal, what +
+                                                   ": a command holding a line break was "
+                                                   "refused before it was sent.");
+            }
+            text += command + "\r\n";
+        }
         std::size_t offset = 0;
         while (offset < text.size()) {
             std::size_t n = 0;
@@ -181,46 +161,31 @@ struct FtpSession::Impl {
         }
     }
 
-    // Takes what the server sent; false when nothing is waiting.
+    // Takes what the server sent, up to kReceiveAtOnce; false when nothing is waiting.
     bool receive() {
         char buffer[4096];
-        bool got = false;
-        for (;;) {
+        std::size_t got = 0;
+        while (got < kReceiveAtOnce) {
             std::size_t n = 0;
             const CURLcode code = curl_easy_recv(curl, buffer, sizeof buffer, &n);
-            if (code == CURLE_AGAIN) return got;
+            if (code == CURLE_AGAIN) break;
             if (code != CURLE_OK) throw lost(curl_easy_strerror(code));
             if (n == 0) throw lost("the server closed the connection.");
-            inbox.append(buffer, n);
-            got = true;
+            replies.feed({buffer, n});
+            got += n;
             progressed();
         }
+        return got > 0;
     }
 
-    // The first whole reply in the inbox, taken out of it.
+    // The first whole reply received, taken out; a malformed one means the connection is lost.
     std::optional<Reply> takeReply() {
-        Reply reply;
-        std::string code;
-        std::size_t position = 0;
-        for (;;) {
-            const std::size_t end = inbox.find('\n', position);
-            if (end == std::string::npos) return std::nullopt;
-            std::string line = inbox.substr(position, end - position);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            position = end + 1;
-            reply.text += line + "\n";
-            if (code.empty()) {
-                if (line.size() < 3 || !std::all_of(line.begin(), line.begin() + 3, isDigit))
-                    throw lost("the server sent no FTP reply (" + line + ").");
-                code = line.substr(0, 3);
-                if (line.size() == 3 || line[3] != '-') break;
-            } else if (line.compare(0, 3, code) == 0 && (line.size() == 3 || line[3] == ' ')) {
-                break;
-            }
+        try {
+            return replies.next();
+        } catch (const RemoteError& e) {
+            if (e.kind() == Kind::Connection) throw lost(e.what());
+            throw;
         }
-        inbox.erase(0, position);
-        reply.code = std::stoi(code);
-        return reply;
     }
 
     Reply readReply(const std::string& what) {
@@ -235,7 +200,13 @@ struct FtpSession::Impl {
 
     // The next final reply; preliminary ones (1xx) are passed over.
     Reply readFinal(const std::string& what) {
-        for (;;) {
+        for (int preliminary = 0;; ++preliminary) {
+            if (preliminary > kMaxPreliminary) {
+                throw RemoteError(Kind::Fatal, "The server " + server + " sent more than " +
+                                                   std::to_string(kMaxPreliminary) +
+                                                   " preliminary replies (" + what +
+                                                   "); publishing stopped.");
+            }
             Reply reply = readReply(what);
             if (reply.code == 421) throw lost(firstLine(reply.text));
             if (reply.code >= 200) return reply;
@@ -257,8 +228,9 @@ struct FtpSession::Impl {
     }
 
     // Opens a data connection to `port` of the server; under TLS, resuming the control
-    // connection's session. A final reply that arrives meanwhile (the command was refused)
-    // ends the wait and is returned.
+    // connection's session. A final reply that arrives meanwhile is returned: a refusal ends
+    // the wait; the transfer's end (a short listing sent and confirmed before the connection
+    // was seen open) does not, as its data still waits to be read.
     std::optional<Reply> openData(DataChannel& data, int port, const std::string& what) {
         sockaddr_storage address{};
         socklen_t length = sizeof address;
@@ -276,8 +248,9 @@ struct FtpSession::Impl {
             if (errno != EINPROGRESS) return refusedOrLost(final, what, std::strerror(errno));
             for (;;) {
                 pollfd fds[2] = {{data.fd, POLLOUT, 0}, {control, POLLIN, 0}};
-                wait(fds, 2, what);
-                if (fds[1].revents && finalArrived(final)) return final;
+                wait(fds, final ? 1 : 2, what);
+                if (!final && fds[1].revents && finalArrived(final) && final->code >= 400)
+                    return final;
                 if (fds[0].revents) break;
             }
             int error = 0;
@@ -286,7 +259,7 @@ struct FtpSession::Impl {
             if (error != 0) return refusedOrLost(final, what, std::strerror(error));
         }
         progressed();
-        if (!controlTls) return std::nullopt;
+        if (!controlTls) return final;
 
         data.tls.reset(SSL_new(dataContext.get()));
         if (!data.tls || SSL_set_fd(data.tls.get(), data.fd) != 1)
@@ -304,8 +277,8 @@ struct FtpSession::Impl {
             pollfd fds[2] = {
                 {data.fd, error == SSL_ERROR_WANT_READ ? short(POLLIN) : short(POLLOUT), 0},
                 {control, POLLIN, 0}};
-            wait(fds, 2, what);
-            if (fds[1].revents && finalArrived(final)) return final;
+            wait(fds, final ? 1 : 2, what);
+            if (!final && fds[1].revents && finalArrived(final) && final->code >= 400) return final;
         }
         progressed();
         // A data connection that did not resume the session must show the same certificate as
@@ -319,7 +292,7 @@ struct FtpSession::Impl {
                                                    "control connection; nothing was sent.");
             }
         }
-        return std::nullopt;
+        return final;
     }
 
     // After a data connection failed: the server's refusal of the command where it gave one.
@@ -351,15 +324,31 @@ struct FtpSession::Impl {
         throw lost(std::string("the data connection broke: ") + std::strerror(errno));
     }
 
-    // Reads from the data connection into `out`: false at its end.
-    bool read(DataChannel& data, std::string& out) {
+    // Reads a listing from the data connection into `out`: false at its end. Throws once it
+    // would hold more than kMaxListingBytes, or more than kMaxListingEntries lines.
+    bool readListing(DataChannel& data, std::string& out, std::size_t& lines,
+                     const std::string& what) {
         char buffer[16384];
+        auto take = [&](std::size_t n) {
+            if (out.size() + n > kMaxListingBytes) {
+                throw RemoteError(Kind::Fatal, what + ": the server sent more than " +
+                                                   std::to_string(kMaxListingBytes >> 20) +
+                                                   " MiB; publishing stopped.");
+            }
+            lines += static_cast<std::size_t>(std::count(buffer, buffer + n, '\n'));
+            if (lines > kMaxListingEntries) {
+                throw RemoteError(Kind::Fatal, what + ": the server listed more than " +
+                                                   std::to_string(kMaxListingEntries) +
+                                                   " entries; publishing stopped.");
+            }
+            out.append(buffer, n);
+            progressed();
+        };
         for (;;) {
             if (data.tls) {
                 const int n = SSL_read(data.tls.get(), buffer, sizeof buffer);
                 if (n > 0) {
-                    out.append(buffer, static_cast<std::size_t>(n));
-                    progressed();
+                    take(static_cast<std::size_t>(n));
                     continue;
                 }
                 const int error = SSL_get_error(data.tls.get(), n);
@@ -371,8 +360,7 @@ struct FtpSession::Impl {
             }
             const ssize_t n = ::recv(data.fd, buffer, sizeof buffer, 0);
             if (n > 0) {
-                out.append(buffer, static_cast<std::size_t>(n));
-                progressed();
+                take(static_cast<std::size_t>(n));
                 continue;
             }
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
@@ -388,18 +376,18 @@ struct FtpSession::Impl {
     // data port. `command` has been sent when this returns. Not before: a server that refused
     // the passive mode may hold the command until a data connection comes, which none does.
     int startTransfer(const std::string& command, const std::string& what) {
-        std::string out;
+        std::vector<std::string> out;
         const bool askType = !binary;
-        if (askType) out += "TYPE I\r\n";
+        if (askType) out.push_back("TYPE I");
         const bool known = passive != Passive::Unknown;
-        out += passive == Passive::Classic ? "PASV\r\n" : "EPSV\r\n";
-        if (known) out += command + "\r\n";
-        send(out, what);
+        out.push_back(passive == Passive::Classic ? "PASV" : "EPSV");
+        if (known) out.push_back(command);
+        sendCommands(out, what);
         if (askType) binary = readFinal(what).code == 200;
         Reply reply = readFinal(what);
         std::optional<int> port = passivePort(reply);
         if (!port && !known) {
-            send("PASV\r\n", what);
+            sendCommands({"PASV"}, what);
             reply = readFinal(what);
             port = passivePort(reply);
             if (port) passive = Passive::Classic;
@@ -410,15 +398,19 @@ struct FtpSession::Impl {
             if (known) readFinal(what);  // the command's refusal: it had no data connection
             throw lost("the server refused a data connection (" + firstLine(reply.text) + ").");
         }
-        if (!known) send(command + "\r\n", what);
+        if (!known) sendCommands({command}, what);
         return *port;
     }
 
-    // Starts `command` on a new data connection; throws where the server refused it.
-    void beginTransfer(const std::string& command, DataChannel& data, const std::string& what) {
+    // Starts `command` on a new data connection; throws where the server refused it. Returns
+    // the transfer's final reply where it came before the data connection was seen open.
+    std::optional<Reply> beginTransfer(const std::string& command, DataChannel& data,
+                                       const std::string& what) {
         progressed();
         const int port = startTransfer(command, what);
-        if (const auto final = openData(data, port, what)) refused(*final, what);
+        auto final = openData(data, port, what);
+        if (final && final->code >= 400) refused(*final, what);
+        return final;
     }
 
     [[noreturn]] void refused(const Reply& reply, const std::string& what) const {
@@ -462,9 +454,7 @@ std::vector<FtpSession::Reply> FtpSession::commands(const std::vector<std::strin
                                                     const std::string& what) {
     Impl& d = *impl_;
     d.progressed();
-    std::string out;
-    for (const auto& command : commands) out += command + "\r\n";
-    d.send(out, what);
+    d.sendCommands(commands, what);
     std::vector<Reply> replies;
     for (std::size_t i = 0; i < commands.size(); ++i) replies.push_back(d.readFinal(what));
     return replies;
@@ -475,12 +465,12 @@ void FtpSession::store(const std::string& commandPath, std::string_view bytes,
     Impl& d = *impl_;
     const SigpipeHeld held;
     DataChannel data;
-    d.beginTransfer("STOR " + commandPath, data, what);
+    // A final reply before the bytes went out ends the transfer: it must have been all.
+    std::optional<Reply> final = d.beginTransfer("STOR " + commandPath, data, what);
 
     // The bytes, while the control connection is watched for a refusal.
-    std::optional<Reply> final;
     std::size_t sent = 0;
-    while (sent < bytes.size()) {
+    while (!final && sent < bytes.size()) {
         const std::size_t n = d.write(data, bytes.substr(sent, kChunk));
         if (n > 0) {
             sent += n;
@@ -511,13 +501,13 @@ std::string FtpSession::list(const std::string& commandPath, const std::string& 
     Impl& d = *impl_;
     const SigpipeHeld held;
     DataChannel data;
-    d.beginTransfer("LIST " + commandPath, data, what);
+    std::optional<Reply> final = d.beginTransfer("LIST " + commandPath, data, what);
     // The listing until its end, while the control connection is watched for a refusal (the
     // data connection then stays open and silent).
     std::string listing;
-    std::optional<Reply> final;
     data.wanted = POLLIN;
-    while (d.read(data, listing)) {
+    std::size_t lines = 0;
+    while (d.readListing(data, listing, lines, what)) {
         pollfd fds[2] = {{data.fd, data.wanted, 0}, {d.control, POLLIN, 0}};
         d.wait(fds, final ? 1 : 2, what);
         if (!final && fds[1].revents && d.finalArrived(final) && final->code >= 400) break;

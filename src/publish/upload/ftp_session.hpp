@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "publish/upload/ftp_reply.hpp"
 #include "publish/upload/remote_files.hpp"
 
 namespace tarvomen::publish {
@@ -20,10 +21,7 @@ namespace tarvomen::publish {
 // throws RemoteError. Not thread-safe; `cancel` may be set from any thread.
 class FtpSession {
   public:
-    struct Reply {
-        int code = 0;
-        std::string text;  // every line of the reply, each ended by "\n"
-    };
+    using Reply = FtpReply;
 
     struct Timeouts {
         std::chrono::seconds stall{60};  // no reply and no progress for this long fails
@@ -39,7 +37,8 @@ class FtpSession {
     FtpSession& operator=(const FtpSession&) = delete;
 
     // Sends the commands at once and returns their final replies, in order. A refused
-    // command is no error here.
+    // command is no error here. A command holding CR, LF or NUL is never sent: it throws
+    // RemoteError (Fatal), as does a reply over its limits.
     std::vector<Reply> commands(const std::vector<std::string>& commands, const std::string& what);
 
     // Stores `bytes` as `commandPath` in binary mode, returning once the server confirmed it.
@@ -47,7 +46,8 @@ class FtpSession {
     void store(const std::string& commandPath, std::string_view bytes,
                const RemoteFiles::Progress& progress, const std::string& what);
 
-    // The listing of a folder by LIST over a data connection.
+    // The listing of a folder by LIST over a data connection. A listing of more than
+    // kMaxListingBytes or kMaxListingEntries lines throws RemoteError (Fatal).
     std::string list(const std::string& commandPath, const std::string& what);
 
     struct Impl;

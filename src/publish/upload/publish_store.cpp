@@ -5,13 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "platform/error.hpp"
 #include "platform/write_all.hpp"
+#include "publish/upload/remote_paths.hpp"
 #include "store/site_paths.hpp"
 
 namespace fs = std::filesystem;
@@ -19,7 +22,10 @@ namespace fs = std::filesystem;
 namespace tarvomen::publish {
 namespace {
 
-constexpr const char* kManifestHeader = "tarvomen-publish-manifest 1";
+// Version 1 lines: "put <sha256> <size> <path>"; version 2 adds the size and time the server
+// listed: "put <sha256> <size> <remote size or -> <remote time, blanks as _, or -> <path>".
+constexpr const char* kManifestHeaderStart = "tarvomen-publish-manifest ";
+constexpr int kManifestVersion = 2;
 
 std::string systemError() {
     return std::strerror(errno);
@@ -88,6 +94,20 @@ std::string shortHash(std::string_view key) {
     std::string out;
     for (int i = 0; i < 16; ++i) out += kDigits[(h >> (60 - 4 * i)) & 15];
     return out;
+}
+
+// A manifest line of the current version for a file.
+std::string putLine(const std::string& path, const ManifestEntry& entry) {
+    // A time with characters the line cannot carry is left unknown.
+    std::string time = entry.remoteTime;
+    if (time.empty() || !std::all_of(time.begin(), time.end(), [](char c) {
+            return c == ' ' || (c > ' ' && c < 0x7F && c != '_');
+        })) {
+        time = "-";
+    }
+    std::replace(time.begin(), time.end(), ' ', '_');
+    return "put " + entry.sha256 + " " + std::to_string(entry.size) + " " +
+           (entry.remoteSize ? std::to_string(*entry.remoteSize) : "-") + " " + time + " " + path;
 }
 
 }  // namespace
@@ -160,34 +180,67 @@ ManifestData ManifestData::load(const fs::path& path) {
     ManifestData data;
     std::ifstream in(path, std::ios::binary);
     std::string line;
-    bool first = true;
-    while (std::getline(in, line)) {
+    if (!std::getline(in, line)) return data;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string_view header = kManifestHeaderStart;
+    const int version = line == std::string(header) + "1"   ? 1
+                        : line == std::string(header) + "2" ? 2
+                                                            : 0;
+    if (version == 0) return data;
+    for (int number = 2; std::getline(in, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (first) {
-            first = false;
-            if (line != kManifestHeader) return {};
-            continue;
-        }
-        if (line.rfind("put ", 0) == 0) {
-            // put <sha256> <size> <path>
-            const auto hashEnd = line.find(' ', 4);
-            const auto sizeEnd =
-                hashEnd == std::string::npos ? hashEnd : line.find(' ', hashEnd + 1);
-            if (sizeEnd == std::string::npos) continue;
+        auto refuse = [&](const std::string& why) {
+            return Error("The record of earlier publishing " + path.string() +
+                         " cannot be used: "
+                         "line " +
+                         std::to_string(number) + " " + why +
+                         ". Nothing was sent; "
+                         "delete that file to compare with the server's files alone.");
+        };
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "put") {
             ManifestEntry entry;
-            entry.sha256 = line.substr(4, hashEnd - 4);
-            try {
-                entry.size = std::stoull(line.substr(hashEnd + 1, sizeEnd - hashEnd - 1));
-            } catch (const std::exception&) {
-                continue;
+            std::string size, remoteSize, remoteTime;
+            words >> entry.sha256 >> size;
+            if (version >= 2) words >> remoteSize >> remoteTime;
+            std::string path;
+            if (!(words >> std::ws) || !std::getline(words, path)) throw refuse("is cut short");
+            auto parsed = [](const std::string& text) -> std::optional<std::uint64_t> {
+                std::uint64_t value = 0;
+                const auto [end, ec] =
+                    std::from_chars(text.data(), text.data() + text.size(), value);
+                if (text.empty() || ec != std::errc{} || end != text.data() + text.size())
+                    return std::nullopt;
+                return value;
+            };
+            const auto bytes = parsed(size);
+            if (!bytes || entry.sha256.empty() ||
+                entry.sha256.find_first_not_of("0123456789abcdef") != std::string::npos) {
+                throw refuse("holds no size and hash");
             }
-            data.files[line.substr(sizeEnd + 1)] = entry;
-        } else if (line.rfind("del ", 0) == 0) {
-            data.files.erase(line.substr(4));
+            entry.size = *bytes;
+            if (version >= 2 && remoteSize != "-") {
+                entry.remoteSize = parsed(remoteSize);
+                if (!entry.remoteSize) throw refuse("holds no size of the server's file");
+            }
+            if (version >= 2 && remoteTime != "-") {
+                entry.remoteTime = remoteTime;
+                std::replace(entry.remoteTime.begin(), entry.remoteTime.end(), '_', ' ');
+            }
+            if (!isSitePath(path)) throw refuse("names a path outside the site's folders");
+            data.files[path] = entry;
+        } else if (kind == "del") {
+            const std::string path = line.substr(4);
+            if (!isSitePath(path)) throw refuse("names a path outside the site's folders");
+            data.files.erase(path);
         } else if (line == "case-sensitive yes") {
             data.caseSensitive = true;
         } else if (line == "case-sensitive no") {
             data.caseSensitive = false;
+        } else if (!line.empty()) {
+            throw refuse("is not understood");
         }
     }
     return data;
@@ -229,7 +282,7 @@ void ManifestJournal::append(const std::string& line) {
 }
 
 void ManifestJournal::recordUpload(const std::string& path, const ManifestEntry& entry) {
-    append("put " + entry.sha256 + " " + std::to_string(entry.size) + " " + path);
+    append(putLine(path, entry));
     data_.files[path] = entry;
 }
 
@@ -245,12 +298,10 @@ void ManifestJournal::recordCaseSensitive(bool caseSensitive) {
 }
 
 void ManifestJournal::compact() {
-    std::string out = std::string(kManifestHeader) + "\n";
+    std::string out = kManifestHeaderStart + std::to_string(kManifestVersion) + "\n";
     if (data_.caseSensitive)
         out += *data_.caseSensitive ? "case-sensitive yes\n" : "case-sensitive no\n";
-    for (const auto& [path, entry] : data_.files) {
-        out += "put " + entry.sha256 + " " + std::to_string(entry.size) + " " + path + "\n";
-    }
+    for (const auto& [path, entry] : data_.files) out += putLine(path, entry) + "\n";
     replaceFile(path_, out);
 }
 

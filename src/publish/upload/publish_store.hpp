@@ -54,6 +54,14 @@ class PublishStore {
 struct ManifestEntry {
     std::uint64_t size = 0;
     std::string sha256;
+    // Its size and modification time as the server listed it right after this program stored
+    // it; unknown for files of manifests written before they were recorded.
+    std::optional<std::uint64_t> remoteSize{};
+    std::string remoteTime{};
+
+    bool sameBytes(const ManifestEntry& other) const {
+        return size == other.size && sha256 == other.sha256;
+    }
     friend bool operator==(const ManifestEntry&, const ManifestEntry&) = default;
 };
 
@@ -63,7 +71,9 @@ struct ManifestData {
     std::map<std::string, ManifestEntry> files;
     std::optional<bool> caseSensitive;
 
-    // Reads a manifest; a missing file is an empty manifest. Lines it cannot read are skipped.
+    // Reads a manifest; a missing file is an empty manifest, one of an unknown version too.
+    // Throws Error for a line it cannot read or a path outside the site's remote folders: a
+    // run then obeys none of it.
     static ManifestData load(const std::filesystem::path& path);
 };
 

@@ -38,10 +38,12 @@ struct ServerIdentity {
 //  - File: this file or folder alone;
 //  - Full: the server has no room left (452 or 552); nothing more can be sent;
 //  - TimedOut: the server stopped answering for the stall time;
-//  - Cancelled: the user cancelled.
+//  - Cancelled: the user cancelled;
+//  - NotReplaced: the server refused to rename a new file over the old one: the old one stays
+//    in place, the new one under its temporary name (trying again changes nothing).
 class RemoteError : public Error {
   public:
-    enum class Kind { Fatal, Connection, File, Full, TimedOut, Cancelled };
+    enum class Kind { Fatal, Connection, File, Full, TimedOut, Cancelled, NotReplaced };
 
     RemoteError(Kind kind, const std::string& message,
                 std::optional<ServerIdentity> identity = std::nullopt)
@@ -74,9 +76,10 @@ class RemoteFiles {
     // the server says it does not exist (some list a missing folder as empty).
     virtual std::optional<std::vector<RemoteEntry>> list(const std::string& folder) = 0;
     // Uploads `bytes` to `path`. Where it `replaces` a file of the server, it goes under a
-    // temporary name beside `path` and is renamed to `path` when all arrived, so that the
-    // server never shows a partly sent file under that name; a new file goes straight under
-    // its own name (no page on the server refers to it yet).
+    // temporary name beside `path` and is renamed over `path` when all arrived, so that the
+    // server never shows a partly sent file under that name, nor none; the old file is never
+    // deleted first (a refused rename throws NotReplaced). A new file goes straight under its
+    // own name (no page on the server refers to it yet).
     virtual void upload(const std::string& path, std::string_view bytes, const Progress& progress,
                         bool replaces) = 0;
     // Deletes a file; a file that is not there is no error.
@@ -105,6 +108,12 @@ class RemoteFiles {
                             const Settled& settled);
     // Deletes each file as remove() does, settling each as uploadMany does.
     virtual void removeMany(const std::vector<std::string>& paths, const Settled& settled);
+    // The size of a file as the server tells it (FTP's SIZE), or nothing where it does not.
+    // Asked only for a sent file its folder's listing gave no size for.
+    virtual std::optional<std::uint64_t> size(const std::string& path) {
+        (void)path;
+        return std::nullopt;
+    }
 };
 
 }  // namespace tarvomen::publish

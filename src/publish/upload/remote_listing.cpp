@@ -1,6 +1,10 @@
 #include "publish/upload/remote_listing.hpp"
 
+#include <algorithm>
 #include <charconv>
+
+#include "publish/upload/remote_files.hpp"
+#include "publish/upload/remote_paths.hpp"
 
 namespace tarvomen::publish {
 namespace {
@@ -63,18 +67,53 @@ std::vector<RemoteEntry> parseListing(std::string_view text) {
         if (unixMode(line.substr(0, line.find(' '))) && words(line, 8, parts, rest)) {
             entry.folder = parts[0][0] == 'd';
             entry.size = number(parts[4]);
+            entry.modified =
+                std::string(parts[5]) + " " + std::string(parts[6]) + " " + std::string(parts[7]);
             if (parts[0][0] == 'l') rest = rest.substr(0, rest.find(" -> "));
             entry.name = std::string(rest);
         } else if (dosDate(line) && words(line, 3, parts, rest)) {
             entry.folder = parts[2] == "<DIR>";
+            entry.modified = std::string(parts[0]) + " " + std::string(parts[1]);
             if (!entry.folder) entry.size = number(parts[2]);
             entry.name = std::string(rest);
         } else {
             entry.name = std::string(line);
         }
-        if (entry.name != "." && entry.name != "..") entries.push_back(std::move(entry));
+        if (entry.name == "." || entry.name == "..") continue;
+        if (entries.size() == kMaxListingEntries) {
+            throw RemoteError(RemoteError::Kind::Fatal,
+                              "The server listed more than " + std::to_string(kMaxListingEntries) +
+                                  " entries in one folder; publishing stopped.");
+        }
+        entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+std::vector<std::string> takeUnplainNames(std::vector<RemoteEntry>& entries) {
+    std::vector<std::string> names;
+    std::erase_if(entries, [&](const RemoteEntry& entry) {
+        if (isPlainName(entry.name)) return false;
+        names.push_back(entry.name);
+        return true;
+    });
+    return names;
+}
+
+bool sameListedTime(std::string_view a, std::string_view b) {
+    if (a == b || a.empty() || b.empty()) return true;
+    auto split = [](std::string_view text) {
+        std::vector<std::string_view> parts;
+        std::string_view rest;
+        words(text, 3, parts, rest);
+        return parts.size() == 3 && rest.empty() ? parts : std::vector<std::string_view>{};
+    };
+    const auto first = split(a), second = split(b);
+    if (first.empty() || second.empty()) return false;
+    // "Mon DD HH:MM" beside "Mon DD YYYY": the same day is all that can be compared.
+    const bool firstHasTime = first[2].find(':') != std::string_view::npos;
+    const bool secondHasTime = second[2].find(':') != std::string_view::npos;
+    return first[0] == second[0] && first[1] == second[1] && firstHasTime != secondHasTime;
 }
 
 }  // namespace tarvomen::publish

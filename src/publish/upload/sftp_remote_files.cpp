@@ -142,8 +142,11 @@ std::vector<std::optional<std::vector<RemoteEntry>>> SftpRemoteFiles::listMany(
                         for (auto& entry : decodeNames(reply.body)) {
                             if (entry.name == "." || entry.name == "..") continue;
                             const bool folder = entry.attributes.folder();
-                            listings[i]->push_back({std::move(entry.name), folder,
-                                                    folder ? std::nullopt : entry.attributes.size});
+                            const auto& modified = entry.attributes.modified;
+                            listings[i]->push_back(
+                                {std::move(entry.name), folder,
+                                 folder ? std::nullopt : entry.attributes.size,
+                                 modified ? std::to_string(*modified) : std::string()});
                         }
                         if (listings[i]->size() > kMaxListingEntries ||
                             f.bytes > kMaxListingBytes) {

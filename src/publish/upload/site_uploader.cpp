@@ -76,6 +76,9 @@ std::string formatReport(const PublishReport& report, bool french) {
                          n(report.deleted.size()) + t(" deleted, ", " supprimés, ");
     if (!report.notTried.empty())
         counts += n(report.notTried.size()) + t(" not tried, ", " non tentés, ");
+    if (!report.remoteChanges.empty())
+        counts += n(report.remoteChanges.size()) +
+                  t(" changed on the server, ", " modifiés sur le serveur, ");
     counts += n(report.failed.size()) + t(" failed.", " en échec.");
     if (report.dryRun) {
         out += t("Dry run for ", "Essai pour ") + report.destination +
@@ -96,7 +99,7 @@ std::string formatReport(const PublishReport& report, bool french) {
     if (!report.problem.empty()) out += "\n" + report.problem + "\n";
     for (const auto& note : report.notes) out += "\n" + note + "\n";
     if (!report.uploaded.empty() || !report.deleted.empty() || !report.failed.empty() ||
-        !report.notTried.empty() || !report.skipped.empty()) {
+        !report.notTried.empty() || !report.skipped.empty() || !report.remoteChanges.empty()) {
         out += "\n";
     }
     appendList(
@@ -114,6 +117,13 @@ std::string formatReport(const PublishReport& report, bool french) {
             out += "  " + failure.path + ": " + failure.reason + "\n";
         }
     }
+    appendList(out,
+               t("Changed on the server since they were published, left as they are (publish "
+                 "overwriting remote changes to replace them):",
+                 "Modifiés sur le serveur depuis leur publication, laissés tels quels (publier "
+                 "en remplaçant les modifications du serveur pour les remplacer) :")
+                   .c_str(),
+               report.remoteChanges);
     appendList(out,
                t("Not tried (publishing stopped first):",
                  "Non tentés (la publication s'est arrêtée "

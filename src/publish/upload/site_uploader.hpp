@@ -65,10 +65,14 @@ struct PublishReport {
     std::vector<std::string> deleted;              // in a dry run: what would be deleted
     std::vector<Failure> failed;
     std::vector<std::string> notTried;  // left undone when the run stopped
+    // Files an earlier run sent that the server shows with another size or time: changed on the
+    // server, so neither replaced nor deleted (UploadOptions::overwriteRemoteChanges does).
+    std::vector<std::string> remoteChanges;
     std::vector<std::string> notes;
 
     bool succeeded() const {
-        return problem.empty() && failed.empty() && notTried.empty() && !cancelled;
+        return problem.empty() && failed.empty() && notTried.empty() && remoteChanges.empty() &&
+               !cancelled;
     }
 };
 
@@ -77,7 +81,8 @@ struct PublishReport {
 std::string formatReport(const PublishReport& report, bool french = false);
 
 struct UploadOptions {
-    bool dryRun = false;                         // plan and report only; contact nothing
+    bool dryRun = false;  // plan and report only; the server is only logged in to and listed
+    bool overwriteRemoteChanges = false;         // replace or delete files changed on the server
     int connections = 4;                         // connections at once, at most
     int attempts = 4;                            // tries per file before it counts as failed
     std::chrono::milliseconds firstDelay{1000};  // wait before the second try; doubles after
@@ -91,7 +96,11 @@ struct UploadOptions {
 // folders on the server once and sends what differs from the manifest of the last runs or is
 // missing there, over several connections at once: media first, then the pages, the home
 // page last. Files the site no longer has are deleted afterwards, if an earlier run sent
-// them. The manifest takes a file only once the server confirmed it.
+// them. The manifest takes a file only once the server confirmed it, and keeps the size and time
+// the server lists for it after the run: a file listed otherwise later was changed on the server
+// and is left alone. A file counts as sent once the server lists it (or tells its size) with
+// the local size. Only names below the remote folders are acted on; listed names that are no
+// plain names are ignored and named in the report's notes.
 //
 // run() may be called on any thread: it reads only host files and the manifest. cancel() may be
 // called from any thread; onProgress is called from the run's threads, one call at a time.

@@ -1,6 +1,7 @@
 #include "publish/upload/upload_plan.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 #include "publish/upload/remote_files.hpp"
@@ -9,6 +10,25 @@ namespace tarvomen::publish {
 namespace {
 
 constexpr const char* kHomePage = "index.html";
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The listing's entry for a remote path, if the folder was listed and shows it.
+const RemoteEntry* listedEntry(const RemoteListings* listings, const std::string& path,
+                               bool caseSensitive, bool& folderListed) {
+    folderListed = false;
+    if (!listings) return nullptr;
+    const auto [folder, name] = splitFolderAndName(path);
+    const auto listed = listings->find(folder);
+    if (listed == listings->end()) return nullptr;
+    folderListed = true;
+    return listed->second ? findEntry(*listed->second, name, caseSensitive) : nullptr;
+}
+
+}  // namespace
 
 const RemoteEntry* findEntry(const std::vector<RemoteEntry>& entries, const std::string& name,
                              bool caseSensitive) {
@@ -23,38 +43,42 @@ const RemoteEntry* findEntry(const std::vector<RemoteEntry>& entries, const std:
     return nullptr;
 }
 
-bool endsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
+bool changedOnServer(const ManifestEntry& stored, const RemoteEntry& listed) {
+    if (!stored.remoteSize) return false;
+    if (listed.folder) return true;
+    if (listed.size && *listed.size != *stored.remoteSize) return true;
+    return !sameListedTime(listed.modified, stored.remoteTime);
 }
-
-}  // namespace
 
 UploadPlan planUpload(const std::vector<LocalFile>& files,
                       const std::vector<std::optional<ManifestEntry>>& local,
                       const ManifestData& manifest, const RemoteListings* listings,
-                      bool caseSensitive) {
+                      bool caseSensitive, bool overwriteRemoteChanges) {
     UploadPlan plan;
     std::set<std::string> wanted, wantedFolded;
+    std::set<std::string> replaced;  // paths sent under a temporary name
     auto place = [&](std::size_t group, const std::string& remote, std::size_t file) {
+        if (!isSitePath(remote)) return;
         const ManifestEntry& bytes = *local[file];
         wanted.insert(remote);
         wantedFolded.insert(foldCase(remote));
         const auto known = manifest.files.find(remote);
-        bool send = known == manifest.files.end() || known->second != bytes;
-        bool missing = false;
-        if (listings) {
-            const auto [folder, name] = splitFolderAndName(remote);
-            const auto listed = listings->find(folder);
-            if (listed != listings->end()) {
-                const RemoteEntry* entry =
-                    listed->second ? findEntry(*listed->second, name, caseSensitive) : nullptr;
-                missing = !entry;
-                send =
-                    send || !entry || entry->folder || (entry->size && *entry->size != bytes.size);
+        bool send = known == manifest.files.end() || !known->second.sameBytes(bytes);
+        bool folderListed = false;
+        const RemoteEntry* entry = listedEntry(listings, remote, caseSensitive, folderListed);
+        const bool missing = folderListed && !entry;
+        if (entry && known != manifest.files.end() && changedOnServer(known->second, *entry)) {
+            if (!overwriteRemoteChanges) {
+                plan.remoteChanges.push_back(remote);
+                return;
             }
+            send = true;
+        }
+        if (folderListed) {
+            send = send || !entry || entry->folder || (entry->size && *entry->size != bytes.size);
         }
         if (send) {
+            if (!missing || group == 2) replaced.insert(remote);
             plan.sends[group].push_back({remote, file, !missing || group == 2});
             plan.bytes += bytes.size;
         } else {
@@ -73,25 +97,39 @@ UploadPlan planUpload(const std::vector<LocalFile>& files,
         if (caseSensitive) place(group, std::string(kMirrorFolder) + "/" + relative, i);
     }
 
-    for (const auto& [path, entry] : manifest.files) {
+    // A home page is never deleted: the site must keep one.
+    auto deletable = [&](const std::string& path) {
+        return isSitePath(path) && foldCase(splitFolderAndName(path).second) != kHomePage;
+    };
+    for (const auto& [path, stored] : manifest.files) {
         if (wanted.count(path)) continue;
         // Where names ignore case, an old "0.gif" is the new "0.GIF": replaced, not deleted.
         bool gone = !caseSensitive && wantedFolded.count(foldCase(path));
-        if (listings && !gone) {
-            const auto [folder, name] = splitFolderAndName(path);
-            const auto listed = listings->find(folder);
-            gone = listed != listings->end() &&
-                   (!listed->second || !findEntry(*listed->second, name, caseSensitive));
+        if (!gone) {
+            bool folderListed = false;
+            const RemoteEntry* entry = listedEntry(listings, path, caseSensitive, folderListed);
+            gone = folderListed && !entry;
+            if (entry && !overwriteRemoteChanges && changedOnServer(stored, *entry)) {
+                plan.remoteChanges.push_back(path);
+                continue;
+            }
         }
-        (gone ? plan.forgotten : plan.deletions).push_back(path);
+        if (gone) {
+            plan.forgotten.push_back(path);
+        } else if (deletable(path)) {
+            plan.deletions.push_back(path);
+        }
     }
     if (listings) {
         for (const auto& [folder, entries] : *listings) {
             if (!entries) continue;
             for (const auto& entry : *entries) {
-                if (!entry.folder && endsWith(entry.name, kTemporarySuffix)) {
-                    plan.deletions.push_back(folder + "/" + entry.name);
-                }
+                if (entry.folder || !endsWith(entry.name, kTemporarySuffix)) continue;
+                const std::string path = folder + "/" + entry.name;
+                // One this run sends again goes under the same name, and is renamed or kept.
+                const std::string target =
+                    path.substr(0, path.size() - std::strlen(kTemporarySuffix));
+                if (!replaced.count(target) && deletable(path)) plan.deletions.push_back(path);
             }
         }
     }

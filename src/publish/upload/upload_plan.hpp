@@ -9,13 +9,10 @@
 
 #include "publish/upload/publish_store.hpp"
 #include "publish/upload/remote_listing.hpp"
+#include "publish/upload/remote_paths.hpp"
 #include "publish/upload/site_uploader.hpp"
 
 namespace tarvomen::publish {
-
-inline constexpr const char* kRemoteFolder = "Tarvomen";
-inline constexpr const char* kMirrorFolder = "tarvomen";
-inline constexpr const char* kRemoteDataFolder = "Tarvomen/Data";
 
 // Where a site file goes on the server.
 struct Target {
@@ -38,7 +35,10 @@ struct UploadPlan {
     std::vector<std::string> deletions;  // files of earlier runs that the site no longer has,
                                          // and temporary files an interrupted run left
     std::vector<std::string> forgotten;  // in the manifest but gone: dropped without a deletion
-    std::uint64_t bytes = 0;             // to send
+    // Sent by an earlier run and listed now with another size or time: changed on the server,
+    // so neither replaced nor deleted (unless the run overwrites remote changes).
+    std::vector<std::string> remoteChanges;
+    std::uint64_t bytes = 0;  // to send
 
     std::size_t sendCount() const { return sends[0].size() + sends[1].size() + sends[2].size(); }
 };
@@ -46,11 +46,22 @@ struct UploadPlan {
 // What a run sends and deletes. `local` holds the size and hash of each site file (nothing when
 // it cannot be read). A file is sent when the manifest does not know it with these bytes, and,
 // with `listings`, when the server lacks it or holds another size; only files the manifest
-// says an earlier run sent are deleted, and only where the server still shows them. Without
-// listings (a dry run) the manifest alone decides.
+// says an earlier run sent are deleted, and only where the server still shows them. A file the
+// server shows changed since an earlier run sent it is left alone unless `overwriteRemoteChanges`.
+// Without listings the manifest alone decides. Only site paths (isSitePath) are planned; a home
+// page is never deleted.
 UploadPlan planUpload(const std::vector<LocalFile>& files,
                       const std::vector<std::optional<ManifestEntry>>& local,
                       const ManifestData& manifest, const RemoteListings* listings,
-                      bool caseSensitive);
+                      bool caseSensitive, bool overwriteRemoteChanges = false);
+
+// The entry of `name` in a listing: by its exact name, else, where names ignore case, by its
+// name in any case.
+const RemoteEntry* findEntry(const std::vector<RemoteEntry>& entries, const std::string& name,
+                             bool caseSensitive);
+
+// Whether the server's file differs from the one an earlier run stored, by the size and time
+// the server listed right after storing it (unknown for older manifests: never).
+bool changedOnServer(const ManifestEntry& stored, const RemoteEntry& listed);
 
 }  // namespace tarvomen::publish

@@ -4,6 +4,7 @@
 
 #include "platform/error.hpp"
 #include "platform/file_bytes.hpp"
+#include "publish/upload/remote_paths.hpp"
 #include "publish/upload/sha256.hpp"
 
 namespace tarvomen::publish {
@@ -72,12 +73,15 @@ PublishReport UploadRun::execute() {
 
     // The plan: what the server lacks or holds otherwise is sent; what the site no longer has
     // goes.
-    const UploadPlan plan =
-        planUpload(files_, local_, manifest_, ready_ ? &listings_ : nullptr, caseSensitive_);
+    const UploadPlan plan = planUpload(files_, local_, manifest_, ready_ ? &listings_ : nullptr,
+                                       caseSensitive_, options_.overwriteRemoteChanges);
     report_.skipped = plan.skipped;
+    report_.remoteChanges = plan.remoteChanges;
+    if (ready_) recordListedUnchanged(plan);
     progress_.filesTotal = plan.sendCount() + plan.deletions.size();
     progress_.bytesTotal = plan.bytes;
     send(plan);
+    verify();
     deleteObsolete(plan);
     finish(plan);
     return std::move(report_);
@@ -103,8 +107,11 @@ bool UploadRun::readManifest() {
 // What the site holds now.
 void UploadRun::hashLocalFiles() {
     for (std::size_t i = 0; i < files_.size(); ++i) {
-        if (files_[i].relative.find_first_of("\r\n") != std::string::npos) {
-            report_.failed.push_back({files_[i].relative, "its name holds a line break."});
+        if (!isPlainName(splitFolderAndName(files_[i].relative).second)) {
+            report_.failed.push_back(
+                {files_[i].relative,
+                 "its name holds a line break, a control character or \"\\\", which no server "
+                 "path may carry."});
             continue;
         }
         if (const auto bytes = readFileBytes(files_[i].hostPath)) {
@@ -123,13 +130,87 @@ PublishReport UploadRun::dryRun() {
             "the first real publishing; where they are, the pages are also "
             "sent to the folder \"tarvomen\".");
     }
-    const UploadPlan plan = planUpload(files_, local_, manifest_, nullptr, caseSensitive_);
+    // The site's folders on the server, listed and left as they are, show the files changed
+    // there; where they cannot be listed, the record of earlier runs alone tells what differs.
+    RemoteListings listings;
+    bool listed = false;
+    try {
+        const auto remote = remote_(cancel_);
+        remote->connect();
+        std::vector<std::string> folders = {kRemoteFolder, kRemoteDataFolder};
+        if (caseSensitive_) folders.push_back(kMirrorFolder);
+        for (const auto& folder : folders) listings[folder] = listFolder(*remote, folder);
+        listed = true;
+    } catch (const Error& e) {
+        report_.notes.push_back(std::string("The server could not be listed (") + e.what() +
+                                "); what would be sent is told from the record of earlier "
+                                "runs alone, without the files changed on the server.");
+    }
+    const UploadPlan plan = planUpload(files_, local_, manifest_, listed ? &listings : nullptr,
+                                       caseSensitive_, options_.overwriteRemoteChanges);
     for (const auto& group : plan.sends) {
         for (const auto& target : group) report_.uploaded.push_back(target.remote);
     }
     report_.skipped = plan.skipped;
     report_.deleted = plan.deletions;
+    report_.remoteChanges = plan.remoteChanges;
+    noteIgnoredNames();
     return std::move(report_);
+}
+
+// A folder's listing without the names that are no plain names; those are kept for the report.
+std::optional<std::vector<RemoteEntry>> UploadRun::listFolder(RemoteFiles& remote,
+                                                              const std::string& folder) {
+    return plainNamesOnly(folder, remote.list(folder));
+}
+
+std::optional<std::vector<RemoteEntry>> UploadRun::plainNamesOnly(
+    const std::string& folder, std::optional<std::vector<RemoteEntry>> entries) {
+    if (!entries) return entries;
+    const auto unplain = takeUnplainNames(*entries);
+    const std::lock_guard lock(mutex_);
+    for (const auto& name : unplain)
+        ignoredNames_.insert((folder.empty() ? "" : folder + "/") + printableName(name));
+    return entries;
+}
+
+// Lists the folders at once, one connection each, into `got`; returns which were listed.
+std::vector<char> UploadRun::listFolders(const std::vector<std::string>& folders,
+                                         RemoteListings& got) {
+    if (folders.empty()) return {};
+    if (pipelined()) {
+        const bool listedAll = attempt(folders.front(), [&] {
+            auto listings = slots_[0]->listMany(folders);
+            for (std::size_t i = 0; i < folders.size(); ++i)
+                got[folders[i]] = plainNamesOnly(folders[i], std::move(listings[i]));
+        });
+        return std::vector<char>(folders.size(), listedAll);
+    }
+    std::vector<Step> steps;
+    for (const auto& folder : folders) {
+        steps.push_back({folder, [&, folder](RemoteFiles& remote, std::size_t) {
+                             auto entries = listFolder(remote, folder);
+                             const std::lock_guard lock(mutex_);
+                             got[folder] = std::move(entries);
+                         }});
+    }
+    return runSteps(steps, false);
+}
+
+void UploadRun::noteIgnoredNames() {
+    if (ignoredNames_.empty()) return;
+    constexpr std::size_t kShown = 20;
+    std::string note =
+        "The server listed names that are no plain file names; they were ignored and nothing "
+        "was done to them:";
+    std::size_t shown = 0;
+    for (const auto& name : ignoredNames_) {
+        if (shown++ == kShown) break;
+        note += "\n  " + name;
+    }
+    if (ignoredNames_.size() > kShown)
+        note += "\n  and " + std::to_string(ignoredNames_.size() - kShown) + " more";
+    report_.notes.push_back(note);
 }
 
 void UploadRun::tell(bool always) {
@@ -184,6 +265,9 @@ bool UploadRun::attempt(const std::string& path, const std::function<void()>& st
             switch (e.kind()) {
                 case RemoteError::Kind::Full:
                     noRoom(path, e);
+                    return true;
+                case RemoteError::Kind::NotReplaced:
+                    report_.failed.push_back({path, e.what()});
                     return true;
                 case RemoteError::Kind::Connection:
                 case RemoteError::Kind::File:
@@ -284,25 +368,7 @@ void UploadRun::listKnownServer() {
     std::vector<std::string> folders = {kRemoteFolder, kRemoteDataFolder};
     if (caseSensitive_) folders.push_back(kMirrorFolder);
     RemoteListings got;
-    std::vector<Step> steps;
-    for (const auto& folder : folders) {
-        steps.push_back({folder, [&, folder](RemoteFiles& remote, std::size_t) {
-                             auto entries = remote.list(folder);
-                             const std::lock_guard lock(mutex_);
-                             got[folder] = std::move(entries);
-                         }});
-    }
-    std::vector<char> done;
-    if (pipelined()) {
-        const bool listedAll = attempt(kRemoteFolder, [&] {
-            auto listings = slots_[0]->listMany(folders);
-            for (std::size_t i = 0; i < folders.size(); ++i)
-                got[folders[i]] = std::move(listings[i]);
-        });
-        done.assign(folders.size(), listedAll);
-    } else {
-        done = runSteps(steps, false);
-    }
+    const auto done = listFolders(folders, got);
     const bool all = std::all_of(done.begin(), done.end(), [](char d) { return d; });
     auto exists = [&](const char* folder) { return got[folder] && !got[folder]->empty(); };
     if (!all || !exists(kRemoteFolder) || (caseSensitive_ && !exists(kMirrorFolder))) return;
@@ -320,7 +386,7 @@ bool UploadRun::listAndMakeFolders() {
         RemoteFiles& remote = *slots_[0];
         try {
             listings_.clear();
-            auto root = remote.list("");
+            auto root = listFolder(remote, "");
             if (!root || root->empty()) {
                 remote.makeFolder("");
                 root.emplace();
@@ -330,7 +396,7 @@ bool UploadRun::listAndMakeFolders() {
             auto make = [&](const std::string& folder) {
                 if (remote.makeFolder(folder)) return true;
                 const auto [parent, name] = splitFolderAndName(folder);
-                const auto again = remote.list(parent);
+                const auto again = listFolder(remote, parent);
                 if (again && listed(*again, name, false)) return false;
                 throw RemoteError(RemoteError::Kind::Fatal, "The folder " + folder +
                                                                 " could not be created on " +
@@ -348,16 +414,16 @@ bool UploadRun::listAndMakeFolders() {
                 make(kMirrorFolder);
                 mirrorListed = true;
             }
-            auto site = siteListed ? remote.list(kRemoteFolder) : std::nullopt;
+            auto site = siteListed ? listFolder(remote, kRemoteFolder) : std::nullopt;
             if (!site) site.emplace();
             const bool dataListed = listed(*site, kDataFolder, caseSensitive_);
             listings_[kRemoteFolder] = std::move(site);
-            auto data = dataListed ? remote.list(kRemoteDataFolder) : std::nullopt;
+            auto data = dataListed ? listFolder(remote, kRemoteDataFolder) : std::nullopt;
             if (!dataListed && hasMedia_) make(kRemoteDataFolder);
             if (!data) data.emplace();
             listings_[kRemoteDataFolder] = std::move(data);
             if (caseSensitive_) {
-                auto pages = mirrorListed ? remote.list(kMirrorFolder) : std::nullopt;
+                auto pages = mirrorListed ? listFolder(remote, kMirrorFolder) : std::nullopt;
                 if (!pages) pages.emplace();
                 listings_[kMirrorFolder] = std::move(pages);
             }
@@ -370,6 +436,7 @@ bool UploadRun::listAndMakeFolders() {
 
 UploadRun::Step UploadRun::sendStep(const Target& target) {
     return Step{target.remote, [this, target](RemoteFiles& remote, std::size_t slot) {
+                    refuseOutsideSite(target.remote);
                     const auto bytes = readFileBytes(files_[target.file].hostPath);
                     if (!bytes) {
                         throw RemoteError(RemoteError::Kind::File, "the file cannot be read.");
@@ -405,7 +472,9 @@ void UploadRun::forgetBeforeSending(const Target& target) {
 }
 
 void UploadRun::recordSent(const Target& target, const std::string& bytes) {
-    journal_->recordUpload(target.remote, {bytes.size(), sha256Hex(bytes)});
+    const ManifestEntry sent{bytes.size(), sha256Hex(bytes)};
+    journal_->recordUpload(target.remote, sent);
+    sent_[target.remote] = sent;
     report_.uploaded.push_back(target.remote);
     ++progress_.filesDone;
     tell(true);
@@ -432,6 +501,7 @@ std::vector<char> UploadRun::sendPipelined(const std::vector<Target>& group) {
             std::vector<RemoteFiles::Upload> uploads;
             for (std::size_t i = 0; i < group.size(); ++i) {
                 if (settled[i] || refused[i]) continue;
+                refuseOutsideSite(group[i].remote);
                 forgetBeforeSending(group[i]);
                 pending.push_back(i);
                 uploads.push_back({group[i].remote, *contents[i], group[i].replaces});
@@ -486,6 +556,7 @@ std::vector<char> UploadRun::removePipelined(const std::vector<std::string>& pat
             std::vector<std::string> batchPaths;
             for (std::size_t i = 0; i < paths.size(); ++i) {
                 if (settled[i] || refused[i]) continue;
+                refuseOutsideSite(paths[i]);
                 pending.push_back(i);
                 batchPaths.push_back(paths[i]);
             }
@@ -533,6 +604,7 @@ void UploadRun::send(const UploadPlan& plan) {
 
 UploadRun::Step UploadRun::deleteStep(const std::string& path) {
     return {path, [this, path](RemoteFiles& remote, std::size_t) {
+                refuseOutsideSite(path);
                 remote.remove(path);
                 const std::lock_guard lock(mutex_);
                 recordDeleted(path);
@@ -544,6 +616,93 @@ void UploadRun::recordDeleted(const std::string& path) {
     report_.deleted.push_back(path);
     ++progress_.filesDone;
     tell(true);
+}
+
+// Each file sent, as its folder lists it now (or as the server tells its size where the listing
+// does not): it counts as sent only with the local size. The manifest keeps the size and time
+// the server lists, to find changes made on the server later; a file that failed is dropped
+// from it, so that the next run sends it again.
+void UploadRun::verify() {
+    if (sent_.empty() || stopped_) return;
+    std::set<std::string> distinct;
+    for (const auto& [path, entry] : sent_) distinct.insert(splitFolderAndName(path).first);
+    RemoteListings got;
+    listFolders({distinct.begin(), distinct.end()}, got);
+    if (stopped_) return;
+    std::set<std::string> failed;
+    try {
+        for (const auto& [path, local] : sent_) {
+            const auto [folder, name] = splitFolderAndName(path);
+            const auto& entries = got[folder];
+            const RemoteEntry* entry =
+                entries ? findEntry(*entries, name, caseSensitive_) : nullptr;
+            std::optional<std::uint64_t> size;
+            if (entry && !entry->folder) {
+                size = entry->size;
+                if (!size && slots_[0]) {
+                    try {
+                        size = slots_[0]->size(path);
+                    } catch (const RemoteError&) {
+                        // Unknown: reported below.
+                    }
+                }
+            }
+            std::string reason;
+            if (!entry || entry->folder) {
+                reason = "the server confirmed it but does not list it.";
+            } else if (!size) {
+                reason = "the server does not tell its size, so its arrival is not confirmed.";
+            } else if (*size != local.size) {
+                reason = "the server holds " + std::to_string(*size) + " bytes of it, not " +
+                         std::to_string(local.size) + ".";
+            }
+            if (reason.empty()) {
+                ManifestEntry stored = local;
+                stored.remoteSize = size;
+                stored.remoteTime = entry->modified;
+                journal_->recordUpload(path, stored);
+            } else {
+                journal_->recordDeletion(path);
+                failed.insert(path);
+                report_.failed.push_back({path, reason});
+            }
+        }
+    } catch (const Error& e) {
+        report_.problem = e.what();
+    }
+    std::erase_if(report_.uploaded, [&](const std::string& path) { return failed.count(path); });
+}
+
+// Files an earlier version's manifest knows without the size and time the server listed, and
+// that the server shows with the size they were sent with: their listed size and time are
+// kept from now on, so that a later change on the server shows.
+void UploadRun::recordListedUnchanged(const UploadPlan& plan) {
+    try {
+        for (const auto& path : plan.skipped) {
+            const auto known = journal_->data().files.find(path);
+            if (known == journal_->data().files.end() || known->second.remoteSize) continue;
+            const auto [folder, name] = splitFolderAndName(path);
+            const auto listed = listings_.find(folder);
+            if (listed == listings_.end() || !listed->second) continue;
+            const RemoteEntry* entry = findEntry(*listed->second, name, caseSensitive_);
+            if (!entry || entry->folder || entry->size != known->second.size) continue;
+            ManifestEntry stored = known->second;
+            stored.remoteSize = entry->size;
+            stored.remoteTime = entry->modified;
+            journal_->recordUpload(path, stored);
+        }
+    } catch (const Error&) {
+        // Recorded next time.
+    }
+}
+
+// The last guard before the server is asked to act on a path: only the site's own.
+void UploadRun::refuseOutsideSite(const std::string& path) {
+    if (!isSitePath(path)) {
+        throw RemoteError(RemoteError::Kind::Fatal,
+                          "The path " + printableName(path) +
+                              " lies outside the site's folders; nothing was done to it.");
+    }
 }
 
 void UploadRun::deleteObsolete(const UploadPlan& plan) {
@@ -569,6 +728,7 @@ void UploadRun::finish(const UploadPlan& plan) {
     } catch (const Error&) {
         // The journal already holds every confirmed change; compacting can wait for next time.
     }
+    noteIgnoredNames();
     progress_.currentFile.clear();
     const std::lock_guard lock(mutex_);
     tell(true);

@@ -3,9 +3,11 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,10 +42,20 @@ class UploadRun {
     bool readManifest();
     void hashLocalFiles();
     PublishReport dryRun();
+    std::optional<std::vector<RemoteEntry>> listFolder(RemoteFiles& remote,
+                                                       const std::string& folder);
+    // `entries` without the names that are no plain names; those are kept for the report.
+    std::optional<std::vector<RemoteEntry>> plainNamesOnly(
+        const std::string& folder, std::optional<std::vector<RemoteEntry>> entries);
+    std::vector<char> listFolders(const std::vector<std::string>& folders, RemoteListings& got);
     bool openFirstConnection(std::size_t wanted);
     void listKnownServer();
     bool listAndMakeFolders();
     void send(const UploadPlan& plan);
+    void recordListedUnchanged(const UploadPlan& plan);
+    void verify();
+    void noteIgnoredNames();
+    static void refuseOutsideSite(const std::string& path);
     void deleteObsolete(const UploadPlan& plan);
     void finish(const UploadPlan& plan);
 
@@ -91,8 +103,10 @@ class UploadRun {
     std::vector<std::unique_ptr<RemoteFiles>> slots_;  // the connections
     std::vector<std::thread> warming_;                 // connections logging in
     RemoteListings listings_;
-    bool listed_ = false;  // the folders were listed at once and exist
-    bool ready_ = false;   // the folders are listed and exist: files can go
+    std::map<std::string, ManifestEntry> sent_;  // confirmed by the server, not yet verified
+    std::set<std::string> ignoredNames_;         // listed names that are no plain names
+    bool listed_ = false;                        // the folders were listed at once and exist
+    bool ready_ = false;                         // the folders are listed and exist: files can go
 };
 
 }  // namespace tarvomen::publish
