@@ -28,7 +28,6 @@ struct RunOptions {
 // now.
 struct SiteChange {
     enum class Kind {
-        NotRecorded,  // no whole-site generation was recorded
         SiteMissing,  // the folder holds no home page: nothing, or a preview
         PageRecord,   // the page record
         Product,      // product `subject`
@@ -51,8 +50,10 @@ void RecordSiteFingerprint(const GenerationRun& run) noexcept;
 
 // The site folder compared with the shop as it is now.
 struct SiteFreshness {
-    std::optional<RunOptions> options;  // those of the recorded generation
-    std::vector<SiteChange> changes;    // empty when the site is the current shop
+    // The run options of the recorded generation; nothing when no generation was recorded
+    // (the site is then taken as it is, unless it lacks its home page).
+    std::optional<RunOptions> options;
+    std::vector<SiteChange> changes;  // empty when the site is the current shop
 
     bool current() const { return changes.empty(); }
     // "product 2 changed, medium C:\...\A.GIF changed"; empty when current.
