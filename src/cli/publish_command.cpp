@@ -94,8 +94,7 @@ int testConnection(Context& context, const publish::PublishTarget& target, bool 
                    const std::optional<std::string>& accepted) {
     context.out << "Testing the connection to " << target.host.display() << std::endl;
     auto test = [&] {
-        return publish::testConnection(context.state.drive, target, allowPlainFtp, options,
-                                       false);
+        return publish::testConnection(context.state.drive, target, allowPlainFtp, options, false);
     };
     const auto report = trustAndRetry(context, test(), accepted, test);
     context.out << "\n" << publish::formatConnectionReport(report, false);
@@ -105,8 +104,7 @@ int testConnection(Context& context, const publish::PublishTarget& target, bool 
 
 // --undo: the kept earlier version goes out as a publish does; then it is the current one.
 int undoPublish(Context& context, const publish::PublishTarget& target, bool allowPlainFtp,
-                const publish::UploadOptions& options,
-                const std::optional<std::string>& accepted) {
+                const publish::UploadOptions& options, const std::optional<std::string>& accepted) {
     const auto versions = publish::PublishedVersions::forTarget(context.state.drive, target);
     std::vector<publish::LocalFile> files;
     try {
@@ -117,12 +115,10 @@ int undoPublish(Context& context, const publish::PublishTarget& target, bool all
     }
     context.out << (options.dryRun ? "Checking what undoing the last publish to "
                                    : "Undoing the last publish to ")
-                << target.host.display() << ": the version published before goes back"
-                << std::endl;
+                << target.host.display() << ": the version published before goes back" << std::endl;
     // Kept by the swap below, not as a new version.
     auto run = [&] {
-        return publish::makeSiteUploader(context.state.drive, files, target, allowPlainFtp,
-                                         options)
+        return publish::makeSiteUploader(context.state.drive, files, target, allowPlainFtp, options)
             ->run();
     };
     const auto report = trustAndRetry(context, run(), accepted, run);

@@ -48,8 +48,7 @@ std::string styleSubject(const std::string& key, const AppState& state) {
 
 // The hash of record `number` of the kind `kind` as the record files hold it now; empty when it
 // cannot be read.
-std::string currentRecordHash(const AppState& state, const std::string& kind,
-                              std::int64_t number) {
+std::string currentRecordHash(const AppState& state, const std::string& kind, std::int64_t number) {
     try {
         if (kind == "page") return sha256Hex(encode(state.files.readPage(number)));
         if (kind == "product") return sha256Hex(encode(state.files.readProduct(number)));
@@ -126,8 +125,8 @@ void RecordSiteFingerprint(const GenerationRun& run) noexcept {
         const RunOptions options = RunOptions::of(state);
         std::ostringstream out;
         out << kHeader << "\n"
-            << "options " << options.normal << " " << options.fromProfile << " "
-            << options.shopCart << "\n";
+            << "options " << options.normal << " " << options.fromProfile << " " << options.shopCart
+            << "\n";
         // The home page is written from the page record in memory; the rest from the files.
         out << "page 1 " << sha256Hex(encode(state.Page)) << "\n";
         for (const auto& [number, record] : run.pagesRead())

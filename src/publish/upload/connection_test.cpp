@@ -20,8 +20,8 @@ std::string folderShown(const RemoteHost& host) {
 
 }  // namespace
 
-ConnectionReport testConnection(const Drive& drive, const PublishTarget& target,
-                                bool allowPlainFtp, const UploadOptions& options, bool french) {
+ConnectionReport testConnection(const Drive& drive, const PublishTarget& target, bool allowPlainFtp,
+                                const UploadOptions& options, bool french) {
     auto t = [french](const char* english, const char* inFrench) {
         return std::string(french ? inFrench : english);
     };
@@ -30,12 +30,11 @@ ConnectionReport testConnection(const Drive& drive, const PublishTarget& target,
     const PublishStore store = PublishStore::forDrive(drive);
     const std::string key = target.host.settingsKey();
     const bool sftp = target.host.protocol == RemoteHost::Protocol::Sftp;
-    report.found.emplace_back(
-        t("Protocol", "Protocole"),
-        sftp ? "SFTP"
-        : target.host.protocol == RemoteHost::Protocol::ImplicitFtps
-            ? t("FTPS (implicit TLS)", "FTPS (TLS implicite)")
-            : t("FTP", "FTP"));
+    report.found.emplace_back(t("Protocol", "Protocole"),
+                              sftp ? "SFTP"
+                              : target.host.protocol == RemoteHost::Protocol::ImplicitFtps
+                                  ? t("FTPS (implicit TLS)", "FTPS (TLS implicite)")
+                                  : t("FTP", "FTP"));
     std::atomic<bool> cancel{false};
     try {
         const auto uploader = makeSiteUploader(drive, {}, target, allowPlainFtp, options);
@@ -61,12 +60,12 @@ ConnectionReport testConnection(const Drive& drive, const PublishTarget& target,
                               settings.certificateSha256);
             }
         } else {
-            report.found.emplace_back(t("Host key", "Clé d'hôte"),
-                                      settings.certificateSha256.empty()
-                                          ? t("known", "connue")
-                                          : t("accepted by you, fingerprint ",
-                                              "acceptée par vous, empreinte ") +
-                                                settings.certificateSha256);
+            report.found.emplace_back(
+                t("Host key", "Clé d'hôte"),
+                settings.certificateSha256.empty()
+                    ? t("known", "connue")
+                    : t("accepted by you, fingerprint ", "acceptée par vous, empreinte ") +
+                          settings.certificateSha256);
         }
         remote->makeFolder("");
         const bool existed = remote->list(kTestFolder).has_value();

@@ -25,8 +25,8 @@ struct ConnectionReport {
 // Logs in to `target` as publishing does, and checks that the remote folder can be written: a
 // small temporary file is stored in its "Tarvomen" folder (made where missing, as a publish would)
 // and removed. Sends nothing of the site. Texts in French where `french`.
-ConnectionReport testConnection(const Drive& drive, const PublishTarget& target,
-                                bool allowPlainFtp, const UploadOptions& options, bool french);
+ConnectionReport testConnection(const Drive& drive, const PublishTarget& target, bool allowPlainFtp,
+                                const UploadOptions& options, bool french);
 
 // The report as the user reads it: the summary line, then what was found.
 std::string formatConnectionReport(const ConnectionReport& report, bool french);

@@ -2,7 +2,6 @@
 
 #include <openssl/evp.h>
 
-
 namespace tarvomen::publish {
 
 std::string base64(std::string_view bytes) {

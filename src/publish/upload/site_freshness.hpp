@@ -11,9 +11,9 @@ namespace tarvomen::publish {
 
 // The site folder made the current shop before it is sent.
 struct SiteUpdate {
-    generator::SiteFreshness found;     // the site folder as it was found
-    generator::RunOptions options;      // the run options the site carries now
-    bool generated = false;             // the whole site was generated again
+    generator::SiteFreshness found;      // the site folder as it was found
+    generator::RunOptions options;       // the run options the site carries now
+    bool generated = false;              // the whole site was generated again
     generator::GenerationResult result;  // what that generation wrote
 
     // "generated again: product 2 changed"; empty when the site was current.
@@ -24,7 +24,8 @@ struct SiteUpdate {
 // browser; the page selection, the current style, the record copies and the run options of the
 // editors are as before afterwards. Throws Error when a page cannot be written (the previous site
 // is then left as it was).
-generator::GenerationResult GenerateWholeSite(AppState& state, const generator::RunOptions& options);
+generator::GenerationResult GenerateWholeSite(AppState& state,
+                                              const generator::RunOptions& options);
 
 // What publishing would do with the site folder now: `chosen` run options (from the command
 // line) count as a change when the site carries others.
