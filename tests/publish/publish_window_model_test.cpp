@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "publish/upload/publish_window_model.hpp"
+#include "publish/upload/site_freshness.hpp"
 #include "support/fakes.hpp"
 #include "upload_test_support.hpp"
 
@@ -199,6 +200,70 @@ TEST(PublishWindowModelTest, TheSiteCheckListsProblemsBeforeHintsAndPublishingSt
         ASSERT_NE(model.start(), nullptr);
         model.finished(PublishReport{});
     }
+}
+
+// The window says whether the site folder is the current shop and which run options it carries;
+// publishing generates it again first when the shop changed, and the report says why.
+TEST(PublishWindowModelTest, ShowsAndMendsAStaleSiteBeforeItIsSent) {
+    SmallSite site;
+    Program program(site);
+    ProductRecord bun;
+    bun.ProductName = "Bun";
+    program.state.files.writeProduct(2, bun);
+    GenerateWholeSite(program.state, {.normal = false, .fromProfile = true, .shopCart = true});
+    PublishWindowModel model = program.model();
+    model.load();
+    EXPECT_THAT(model.siteText, HasSubstr("is the current shop"));
+    EXPECT_THAT(model.siteText, HasSubstr("Run options: Boxed, From Profile, ShopCart On."));
+
+    bun.ProductName = "Brioche";
+    program.state.files.writeProduct(2, bun);
+    model.load();
+    EXPECT_THAT(model.siteText,
+                HasSubstr("will be generated again before it is sent: product 2 changed"));
+    ASSERT_NE(model.start(), nullptr);
+    EXPECT_TRUE(CheckSite(program.state, std::nullopt).current()) << "generated again";
+    EXPECT_THAT(model.siteText, HasSubstr("generated again: product 2 changed"));
+    model.finished(PublishReport{.destination = "ftp.example.com"});
+    EXPECT_THAT(model.reportText, HasSubstr("generated again: product 2 changed"));
+
+    program.state.LangInd = kFrench;
+    model.load();
+    EXPECT_THAT(model.siteText, HasSubstr("Options : Enboité, Profil, ShopCart Actif."));
+}
+
+// Undo is offered once two versions went out, and swaps them.
+TEST(PublishWindowModelTest, UndoIsOfferedOnceAnEarlierVersionIsKept) {
+    SmallSite site;
+    Program program(site);
+    PublishWindowModel model = program.model();
+    model.load();
+    EXPECT_FALSE(model.canUndo);
+    EXPECT_EQ(model.startUndo(), nullptr);
+    EXPECT_THAT(model.status, HasSubstr("no earlier published version"));
+
+    const auto files = listSiteFiles(site.drive);
+    model.load();
+    ASSERT_NE(model.start(), nullptr);
+    model.finished(PublishReport{.destination = "ftp.example.com"}, files);
+    EXPECT_FALSE(model.canUndo) << "one version only";
+    site.remove("index.html");
+    site.put("index.html", "newer");
+    model.load();
+    ASSERT_NE(model.start(), nullptr);
+    model.finished(PublishReport{.destination = "ftp.example.com"}, listSiteFiles(site.drive));
+    EXPECT_TRUE(model.canUndo);
+
+    auto undo = model.startUndo();
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(readFile(std::find_if(undo->files().begin(), undo->files().end(),
+                                    [](const LocalFile& f) { return f.relative == "index.html"; })
+                           ->hostPath),
+              "<HTML><BODY>Home</BODY></HTML>\r\n");
+    model.finished(PublishReport{.destination = "ftp.example.com"}, undo->files());
+    EXPECT_THAT(model.status, HasSubstr("undo again to return to the newer one"));
+    model.load();
+    EXPECT_TRUE(model.canUndo);
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ class PublishWindow : public QWidget {
     void checkAndPublish();
     // Publish (or, with `dryRun`, only report what would be sent).
     void startPublishing(bool dryRun = false);
+    // Undo last publish: the version published before goes back to the server.
+    void startUndo();
     void cancel();
 
   protected:
@@ -46,6 +48,7 @@ class PublishWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void run(std::unique_ptr<publish::SiteUploader> uploader);
     void finished(const publish::PublishReport& report);
     void refresh();
 
@@ -56,6 +59,7 @@ class PublishWindow : public QWidget {
     bool closeWhenStopped_ = false;
 
     QLabel* host_ = nullptr;
+    QLabel* site_ = nullptr;
     QCheckBox* allowPlainFtp_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QLabel* progressText_ = nullptr;
@@ -66,6 +70,7 @@ class PublishWindow : public QWidget {
     QListWidget* findings_ = nullptr;
     QPlainTextEdit* report_ = nullptr;
     QPushButton* publish_ = nullptr;
+    QPushButton* undo_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* close_ = nullptr;
 };
