@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "publish/upload/publish_store.hpp"
 #include "publish/upload/publish_window_model.hpp"
 #include "publish/upload/site_freshness.hpp"
 #include "support/fakes.hpp"
@@ -51,6 +52,13 @@ struct Program {
 const std::string kWholeJpeg =
     std::string("\xFF\xD8\xFF\xE0", 4) + std::string(200, '\x02') + std::string("\xFF\xD9", 2);
 const std::string kWholeGif = "GIF89a" + std::string(200, '\x01') + ";";
+
+// A run that sent everything.
+PublishReport published() {
+    PublishReport report;
+    report.destination = "ftp.example.com";
+    return report;
+}
 
 TEST(PublishWindowModelTest, ASiteFolderWithoutHomePageCannotBePublishedAndSaysWhy) {
     for (const std::int16_t language : {std::int16_t{1}, kFrench}) {
@@ -151,6 +159,27 @@ TEST(PublishWindowModelTest, AFailedConnectionSaysWhatToCheck) {
             EXPECT_EQ(model.advice, "");
         }
     }
+    // A server found to offer no encryption: the advice names that cause, not the login.
+    HostSettings noTls;
+    noTls.offersNoTls = true;
+    publish::PublishStore::forDrive(site.drive).saveSettings("ftp.example.com", noTls);
+    for (const std::int16_t language : {std::int16_t{1}, kFrench}) {
+        program.state.LangInd = language;
+        model.load();
+        ASSERT_NE(model.start(), nullptr);
+        PublishReport refused;
+        refused.problem = "The server does not offer encrypted FTP (FTPS).";
+        refused.problemKind = RemoteError::Kind::Fatal;
+        model.finished(refused);
+        EXPECT_THAT(model.advice, HasSubstr("FTPS"));
+        EXPECT_THAT(model.advice, HasSubstr(language == kFrench ? "« Autoriser le FTP non chiffré »"
+                                                                : "\"Allow unencrypted FTP\""));
+        for (const char* general : {"Check the host", "Vérifiez l'hôte", "Internet"}) {
+            EXPECT_THAT(model.advice, Not(HasSubstr(general)));
+        }
+    }
+    program.state.LangInd = 1;
+
     // An untrusted server asks a question of its own instead.
     ASSERT_NE(model.start(), nullptr);
     PublishReport untrusted;
@@ -224,7 +253,7 @@ TEST(PublishWindowModelTest, ShowsAndMendsAStaleSiteBeforeItIsSent) {
     ASSERT_NE(model.start(), nullptr);
     EXPECT_TRUE(CheckSite(program.state, std::nullopt).current()) << "generated again";
     EXPECT_THAT(model.siteText, HasSubstr("generated again: product 2 changed"));
-    model.finished(PublishReport{.destination = "ftp.example.com"});
+    model.finished(published());
     EXPECT_THAT(model.reportText, HasSubstr("generated again: product 2 changed"));
 
     program.state.LangInd = kFrench;
@@ -245,13 +274,13 @@ TEST(PublishWindowModelTest, UndoIsOfferedOnceAnEarlierVersionIsKept) {
     const auto files = listSiteFiles(site.drive);
     model.load();
     ASSERT_NE(model.start(), nullptr);
-    model.finished(PublishReport{.destination = "ftp.example.com"}, files);
+    model.finished(published(), files);
     EXPECT_FALSE(model.canUndo) << "one version only";
     site.remove("index.html");
     site.put("index.html", "newer");
     model.load();
     ASSERT_NE(model.start(), nullptr);
-    model.finished(PublishReport{.destination = "ftp.example.com"}, listSiteFiles(site.drive));
+    model.finished(published(), listSiteFiles(site.drive));
     EXPECT_TRUE(model.canUndo);
 
     auto undo = model.startUndo();
@@ -260,7 +289,7 @@ TEST(PublishWindowModelTest, UndoIsOfferedOnceAnEarlierVersionIsKept) {
                                     [](const LocalFile& f) { return f.relative == "index.html"; })
                            ->hostPath),
               "<HTML><BODY>Home</BODY></HTML>\r\n");
-    model.finished(PublishReport{.destination = "ftp.example.com"}, undo->files());
+    model.finished(published(), undo->files());
     EXPECT_THAT(model.status, HasSubstr("undo again to return to the newer one"));
     model.load();
     EXPECT_TRUE(model.canUndo);

@@ -211,7 +211,13 @@ void PublishWindow::finished(const publish::PublishReport& report) {
     }
     const bool again = model_.finished(report, sent);
     refresh();
-    if (again) startPublishing(report.dryRun);
+    if (!again) return;
+    // The same run again, now that the server is trusted.
+    if (model_.undoing()) {
+        startUndo();
+    } else {
+        startPublishing(report.dryRun);
+    }
 }
 
 void PublishWindow::closeEvent(QCloseEvent* event) {

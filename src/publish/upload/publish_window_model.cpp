@@ -251,17 +251,7 @@ bool PublishWindowModel::finished(const PublishReport& report, const std::vector
         status = text("Publishing did not complete; see the report.",
                       "La publication n'est pas terminée ; voir le rapport.");
     }
-    using Kind = RemoteError::Kind;
-    if (report.problemKind && !report.identity &&
-        (*report.problemKind == Kind::Connection || *report.problemKind == Kind::TimedOut ||
-         *report.problemKind == Kind::Fatal)) {
-        advice = text(
-            "Check the host (its name and port), the user name and the password in the "
-            "F.T.P. dialog, and the connection to the Internet; then publish again.",
-            "Vérifiez l'hôte (son nom et son port), le nom d'utilisateur et le mot de "
-            "passe dans la boîte F.T.P., et la connexion à Internet ; puis publiez à "
-            "nouveau.");
-    }
+    adviseOn(report);
     if (!report.identity || !state_.services.messages) return false;
     const ServerIdentity& identity = *report.identity;
     const bool certificate = identity.kind == ServerIdentity::Kind::Certificate;
@@ -283,6 +273,44 @@ bool PublishWindowModel::finished(const PublishReport& report, const std::vector
         return false;
     }
     return true;
+}
+
+void PublishWindowModel::adviseOn(const PublishReport& report) {
+    using Kind = RemoteError::Kind;
+    if (!report.problemKind || report.identity ||
+        (*report.problemKind != Kind::Connection && *report.problemKind != Kind::TimedOut &&
+         *report.problemKind != Kind::Fatal)) {
+        return;
+    }
+    // A server that refused encryption was reached and asked for nothing else yet: its host,
+    // password and connection are not the cause.
+    bool offersNoTls = false;
+    if (target_ && *report.problemKind == Kind::Fatal && !allowPlainFtp &&
+        target_->host.protocol == RemoteHost::Protocol::Ftp) {
+        try {
+            offersNoTls = PublishStore::forDrive(state_.drive)
+                              .settings(target_->host.settingsKey())
+                              .offersNoTls;
+        } catch (const Error&) {
+            // The general advice then.
+        }
+    }
+    advice = offersNoTls
+                 ? text(
+                       "The server offers no encrypted FTP (FTPS). Ask your hosting provider "
+                       "for FTPS or SFTP, or tick \"Allow unencrypted FTP\" to send the "
+                       "password and the site unencrypted; then publish again.",
+                       "Le serveur n'offre pas de FTP chiffré (FTPS). Demandez le FTPS ou le "
+                       "SFTP à votre hébergeur, ou cochez « Autoriser le FTP non chiffré » pour "
+                       "envoyer le mot de passe et le site sans chiffrement ; puis publiez à "
+                       "nouveau.")
+                 : text(
+                       "Check the host (its name and port), the user name and the password in "
+                       "the F.T.P. dialog, and the connection to the Internet; then publish "
+                       "again.",
+                       "Vérifiez l'hôte (son nom et son port), le nom d'utilisateur et le mot "
+                       "de passe dans la boîte F.T.P., et la connexion à Internet ; puis "
+                       "publiez à nouveau.");
 }
 
 int PublishWindowModel::permille() const {

@@ -51,9 +51,12 @@ class PublishWindowModel {
     // Progress reported by the running uploader.
     void progressed(const PublishProgress& progress);
     // The run ended. Where the server's certificate was not trusted, the user is shown it and
-    // asked; true when they accepted it and publishing should start again.
-    // `sent` are the files the run published (kept, when it succeeded, for undoing it).
+    // asked; true when they accepted it and the same run (publish or undo, see `undoing`)
+    // should start again. `sent` are the files the run published (kept, when it succeeded, for
+    // undoing it).
     bool finished(const PublishReport& report, const std::vector<LocalFile>& sent = {});
+    // The last run started put the version published before back.
+    bool undoing() const { return undoing_; }
 
     // What the last run did, in files of the server (a page mirrored to "tarvomen/" is two).
     struct Counts {
@@ -73,7 +76,7 @@ class PublishWindowModel {
     std::string siteText;  // the site folder: current or generated again, and its run options
     PublishProgress progress;
     std::string status;      // one line: what is going on, or why publishing cannot start
-    std::string advice;      // after a failed connection: what to check
+    std::string advice;      // after a failed connection: what to check, by its cause
     std::string reportText;  // the final report
     std::optional<Counts> counts;
     std::vector<check::Finding> findings;
@@ -90,6 +93,7 @@ class PublishWindowModel {
 
   private:
     void describeSite();
+    void adviseOn(const PublishReport& report);
     const char* text(const char* english, const char* french) const;
 
     AppState& state_;
