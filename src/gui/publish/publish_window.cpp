@@ -85,6 +85,10 @@ PublishWindow::PublishWindow(AppState& state,
             "Ce que la vérification du site a trouvé : les problèmes cassent quelque chose que "
             "voit un visiteur ; les conseils méritent un coup d'œil."));
     findings_->setMinimumHeight(90);
+    // A finding is read whole: long lines wrap at the window's edge.
+    findings_->setWordWrap(true);
+    findings_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    findings_->setResizeMode(QListView::Adjust);
     report_ = new QPlainTextEdit(this);
     report_->setObjectName(QStringLiteral("Report"));
     report_->setAccessibleName(QStringLiteral("Report"));
@@ -150,6 +154,7 @@ void PublishWindow::checkAndPublish() {
     findings_->clear();
     for (const auto& finding : model_.findings) {
         auto* item = new QListWidgetItem(qs(model_.findingText(finding)), findings_);
+        item->setToolTip(item->text());
         if (finding.severity == check::Finding::Severity::Problem) {
             item->setForeground(QColor(0xB0, 0x00, 0x20));
             QFont bold = item->font();
@@ -258,6 +263,21 @@ void PublishWindow::refresh() {
     publish_->setEnabled(!running && model_.canStart);
     undo_->setEnabled(!running && model_.canUndo);
     cancel_->setEnabled(running);
+    fitHeight();
+}
+
+void PublishWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitHeight();
+}
+
+void PublishWindow::fitHeight() {
+    // The wrapped lines (status, advice, site) take more height as the window narrows or their
+    // text grows; the window's own minimum counts them, so that the report never runs under the
+    // buttons.
+    auto* root = static_cast<QBoxLayout*>(layout());
+    const int needed = root->minimumHeightForWidth(width());
+    if (needed != minimumHeight()) setMinimumHeight(needed);
 }
 
 }  // namespace tarvomen::gui

@@ -46,11 +46,13 @@ class PublishWindow : public QWidget {
   protected:
     // Closing while the transfer runs cancels it; the window closes once it has stopped.
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void run(std::unique_ptr<publish::SiteUploader> uploader);
     void finished(const publish::PublishReport& report);
     void refresh();
+    void fitHeight();
 
     AppState& state_;
     publish::PublishWindowModel model_;
