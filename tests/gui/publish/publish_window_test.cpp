@@ -75,6 +75,7 @@ class PublishWindowTest : public QObject {
     void problemsOfTheSiteAreListedAndPublishingWaitsForTheOwner();
     void cancelStopsTheTransferAndTheWindowStaysUsable();
     void anUntrustedCertificateIsShownAndTrustedOnlyWhenAccepted();
+    void acceptingACertificateDuringAnUndoGoesOnWithTheUndo();
     void theWindowLooksFinishedWithEverythingShown_data();
     void theWindowLooksFinishedWithEverythingShown();
 };
@@ -211,6 +212,38 @@ void PublishWindowTest::anUntrustedCertificateIsShownAndTrustedOnlyWhenAccepted(
                              kPatience);
     QCOMPARE(program.messages.shown.size(), std::size_t{2});
     QCOMPARE(server.files(), site.expectedOnServer("www", true));
+}
+
+void PublishWindowTest::acceptingACertificateDuringAnUndoGoesOnWithTheUndo() {
+    testing::FtpTestServer server({.tls = true});
+    testing::SmallSite site;
+    Program program(site, server);
+    gui::PublishWindow window(program.state);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto home = server.root() / "www/Tarvomen/index.html";
+    // Two versions go out, the first once the certificate is accepted.
+    program.messages.answer(MessageBox::Answer::Yes);
+    QTest::mouseClick(child<QPushButton>(&window, "Publish"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.running() && std::filesystem::exists(home), kPatience);
+    const std::string first = testing::readFile(home);
+    site.remove("index.html");
+    site.put("index.html", "<HTML><BODY>Newer</BODY></HTML>\r\n");
+    QTest::mouseClick(child<QPushButton>(&window, "Publish"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.running() && testing::readFile(home) != first, kPatience);
+    auto* undo = child<QPushButton>(&window, "Undo");
+    QTRY_VERIFY(undo->isEnabled());
+
+    // The server shows a new certificate: accepted, the undo goes on.
+    server.stop();
+    server.renewCertificate();
+    server.start();
+    program.messages.answer(MessageBox::Answer::Yes);
+    QTest::mouseClick(undo, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(testing::readFile(home) == first && !window.running(), kPatience);
+    QCOMPARE(program.messages.shown.size(), std::size_t{2});
+    QVERIFY2(child<QLabel>(&window, "Status")->text().contains(QStringLiteral("undo again")),
+             qPrintable(child<QLabel>(&window, "Status")->text()));
 }
 
 void PublishWindowTest::theWindowLooksFinishedWithEverythingShown_data() {
