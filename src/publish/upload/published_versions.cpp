@@ -1,5 +1,10 @@
 #include "publish/upload/published_versions.hpp"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -39,6 +44,20 @@ std::string readList(const fs::path& version) {
     return bytes.str();
 }
 
+// A copy-on-write clone: it shares the blocks of `from` and yet keeps its bytes should that file
+// be rewritten in place. False where the file system cannot clone.
+bool cloneFile(const fs::path& from, const fs::path& to) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const bool cloned = out >= 0 && ::ioctl(out, FICLONE, in) == 0;
+    if (out >= 0) ::close(out);
+    ::close(in);
+    std::error_code ec;
+    if (!cloned && out >= 0) fs::remove(to, ec);
+    return cloned;
+}
+
 void renameOrThrow(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::rename(from, to, ec);
@@ -61,6 +80,10 @@ void PublishedVersions::keep(const std::vector<LocalFile>& files) const {
     for (const LocalFile& file : files) {
         const fs::path to = incoming / kSiteName / file.relative;
         fs::create_directories(to.parent_path(), ec);
+        if (cloneFile(file.hostPath, to)) {
+            kept.push_back({file.relative, to});
+            continue;
+        }
         fs::create_hard_link(file.hostPath, to, ec);
         if (ec && !fs::copy_file(file.hostPath, to, ec)) {
             throw Error("Cannot keep the published " + file.relative + ": " + ec.message());

@@ -9,10 +9,11 @@
 namespace tarvomen::publish {
 
 // The last two versions of the site published to one place (server, user and folder), kept as
-// they were sent so that a publish can be undone: the files are hard links to the site's own
-// files where the file system allows it (a generation writes a new site folder and never
-// rewrites a file in place, so a link keeps the bytes that were sent) and copies elsewhere. Each
-// version lists its files with their SHA-256, so a damaged version is refused, not sent.
+// they were sent so that a publish can be undone: the files are copy-on-write clones of the
+// site's own files where the file system offers them, else hard links (a generation writes a new
+// site folder and never rewrites a file in place, so a link keeps the bytes that were sent), else
+// copies. Each version lists its files with their SHA-256, so a damaged version is refused, not
+// sent.
 class PublishedVersions {
   public:
     explicit PublishedVersions(std::filesystem::path folder) : folder_(std::move(folder)) {}
