@@ -13,6 +13,7 @@
 #include "gui/publish/gui_site_publisher.hpp"
 #include "publish/upload/publish_store.hpp"
 #include "support/fakes.hpp"
+#include "support/gui_program.hpp"
 #include "support/layout_sizes.hpp"
 #include "support/widget_lookup.hpp"
 #include "upload_test_support.hpp"
@@ -281,7 +282,10 @@ void PublishWindowTest::theWindowLooksFinishedWithEverythingShown() {
     QVERIFY(!child<QPlainTextEdit>(window, "Report")->toPlainText().isEmpty());
     QVERIFY(!child<QPushButton>(window, "Undo")->isHidden());
 
+    const QString picture = QStringLiteral("publish-window-") + QTest::currentDataTag();
+    testing::GuiProgram::screenshot(window, picture);
     const QStringList faults = testing::layoutFaultsAtBothSizes(window);
+    testing::GuiProgram::screenshot(window, picture + QStringLiteral("-smallest"));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     // Each finding is read whole: its lines wrap within the list.
     auto* findings = child<QListWidget>(window, "Findings");

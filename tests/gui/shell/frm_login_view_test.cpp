@@ -53,6 +53,7 @@ void FrmLoginViewTest::testConnectionShowsWhatTheServerOffers() {
     auto* test = Program::find<QPushButton>(login, QStringLiteral("Command3"));
     QCOMPARE(test->text(), caption);
     QCOMPARE(Program::accessibleName(test), caption);
+    Program::screenshot(login, QStringLiteral("ftp-dialog-") + QTest::currentDataTag());
     QCOMPARE(testing::layoutFaultsAtBothSizes(login), QStringList());
 
     Program::click(login, QStringLiteral("Command3"));
