@@ -38,9 +38,11 @@ const std::vector<Command>& commands() {
         {"publish",
          "publish [--allow-plain-ftp] [--dry-run] [--overwrite-remote-changes] [--connections N] "
          "[--accept-certificate=SHA256] "
-         "[--generate [--boxed] [--from-detail] [--shopcart]]",
-         "upload the changes of the site to the stored FTP host (FTPS; sftp://host for SFTP);\n"
-         "      --generate first generates the whole site when a preview replaced it",
+         "[--generate [--boxed] [--from-detail] [--shopcart] | --undo | --test]",
+         "upload the changes of the site to the stored FTP host (FTPS; sftp://host for SFTP),\n"
+         "      generating the whole site again first where the shop changed since (with the\n"
+         "      run options it carries, or those --generate gives); --undo puts the version\n"
+         "      published before back; --test logs in and writes a test file, sends nothing",
          runPublish},
         {"check", "check [--json] [--limit BYTES]",
          "read the generated site as a browser does and list what is broken (exit 1 if anything);\n"

@@ -2,6 +2,7 @@
 
 #include "generator/generation_run.hpp"
 #include "generator/generator.hpp"
+#include "generator/site_fingerprint.hpp"
 #include "generator/site_stage.hpp"
 #include "store/own_text.hpp"
 
@@ -37,6 +38,7 @@ void GenerateSite(GenerationRun& run) {
         DiscardSiteStage(run);
         throw;
     }
+    RecordSiteFingerprint(run);
 
     run.result.shown = GenerationResult::Shown::HomePage;
     run.result.shownPage = kHomePage;

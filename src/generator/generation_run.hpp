@@ -50,6 +50,12 @@ class GenerationRun {
     const std::filesystem::path& mediaSource(const std::string& windowsPath);
     CopyHints copyHints;
 
+    // What the run read so far: records by number, media sources by Windows path.
+    const std::map<std::int64_t, ProductRecord>& productsRead() const { return products_; }
+    const std::map<std::int32_t, StyleRecord>& stylesRead() const { return styles_; }
+    const std::map<std::int64_t, PageRecord>& pagesRead() const { return pages_; }
+    const std::map<std::string, std::filesystem::path>& mediaRead() const { return sources_; }
+
     // Notes a published medium. A failed one is listed with the current page.
     void noteCopied(const std::string& windowsDest);
     void noteFailed(const std::string& source, const std::string& url, std::string reason);

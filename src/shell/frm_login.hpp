@@ -24,6 +24,11 @@ class FrmLogin {
     // holds no home page (after a preview), hands the site over, closes the dialog and then
     // passes the site to the publisher where the program has one.
     void Command1Click();
+    // Test connection: logs in with the boxes' values (not stored), stores and removes a test
+    // file in the remote folder, and shows what it found; sends nothing of the site. An
+    // untrusted certificate or host key is shown and, when the user accepts it, trusted and the
+    // test run again.
+    void Command3Click();
     // The dialog closes (close box, or the end of OK): `FormStart` is shown again with its main
     // menu.
     void FormUnload();
@@ -37,6 +42,7 @@ class FrmLogin {
     std::string TextHost;
     std::string Command1Caption;
     std::string Command2Caption;
+    std::string Command3Caption;
     bool Command2Visible = false;
 
     // Called after every change of the state above, so that the view shows it.

@@ -1,28 +1,9 @@
 #include "shell/whole_site.hpp"
 
+#include "publish/upload/site_freshness.hpp"
 #include "store/site_paths.hpp"
 
 namespace tarvomen::shell {
-namespace {
-
-// Puts back what the whole-site generation changes of the editors' state.
-struct Restore {
-    AppState& state;
-    const SelectionGuard selection{state.Selection};
-    StyleRecord currentStyle = state.CurrentStyle;
-    PageRecord page = state.Page;
-    PageRecord linkPage = state.LinkPage;
-    ProductRecord product = state.Product;
-
-    ~Restore() {
-        state.CurrentStyle = currentStyle;
-        state.Page = page;
-        state.LinkPage = linkPage;
-        state.Product = product;
-    }
-};
-
-}  // namespace
 
 bool SiteHasHomePage(const AppState& state) {
     return state.drive.exists(paths::kHomePage);
@@ -30,10 +11,7 @@ bool SiteHasHomePage(const AppState& state) {
 
 std::optional<generator::GenerationResult> GenerateSiteIfMissing(AppState& state) {
     if (SiteHasHomePage(state)) return std::nullopt;
-    const Restore restore{state};
-    state.Page = state.files.readPage(1);
-    state.Selection = PageSelection::HomePage();
-    return generator::Generate(state);
+    return publish::GenerateWholeSite(state, generator::RunOptions::of(state));
 }
 
 }  // namespace tarvomen::shell

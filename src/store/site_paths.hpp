@@ -19,6 +19,8 @@ inline constexpr const char* kAviTestPage = "C:\\Program Files\\Tarvomen\\Tarvom
 inline constexpr const char* kMediaFolder = "C:\\Program Files\\Tarvomen\\TMedia";
 // Publishing's own files: each host's settings and the manifest of what was sent there.
 inline constexpr const char* kPublishFolder = "C:\\Program Files\\Tarvomen\\Publish";
+// What the site folder was last generated from (beside the site, not in it).
+inline constexpr const char* kSiteSources = "C:\\Program Files\\Tarvomen\\Publish\\site-sources";
 // Where `init --demo` puts the demo shop's own pictures (logo, products, link pages): a mix
 // folder inside the media folder, so the editors' picture picker accepts them and the mix picker
 // offers them.

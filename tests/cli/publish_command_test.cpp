@@ -88,5 +88,88 @@ TEST(PublishCommandTest, TrustsACertificateOnlyWithItsFingerprint) {
     EXPECT_THAT(console.out.str(), HasSubstr("0 uploaded, 8 unchanged"));
 }
 
+// Undo puts the version published before back on the server byte for byte; undoing again returns
+// to the newer one. Nothing to undo before a second version went out.
+TEST(PublishCommandTest, UndoSwapsTheTwoLastPublishedVersions) {
+    FtpTestServer server({.tls = false});
+    SmallSite site;
+    Console console(site, server);
+    const std::filesystem::path home = server.root() / "www/Tarvomen/index.html";
+
+    ASSERT_EQ(console.run({"--allow-plain-ftp"}), cli::kExitOk) << console.out.str();
+    EXPECT_EQ(console.run({"--undo", "--allow-plain-ftp"}), cli::kExitFailure);
+    EXPECT_THAT(console.err.str(), HasSubstr("no earlier published version"));
+
+    // A new generation writes new files; it never rewrites one in place.
+    const std::string older = site.files["index.html"];
+    site.remove("index.html");
+    site.put("index.html", "<HTML><BODY>Wrong price</BODY></HTML>\r\n");
+    site.remove("Data/1.JPG");
+    site.remove("1.html");
+    site.put("1.html", "<HTML><BODY>Product 1</BODY></HTML>\r\n");
+    ASSERT_EQ(console.run({"--allow-plain-ftp"}), cli::kExitOk) << console.out.str();
+    ASSERT_EQ(readFile(home), "<HTML><BODY>Wrong price</BODY></HTML>\r\n");
+    ASSERT_FALSE(std::filesystem::exists(server.root() / "www/Tarvomen/Data/1.JPG"));
+
+    EXPECT_EQ(console.run({"--undo", "--allow-plain-ftp"}), cli::kExitOk) << console.err.str();
+    EXPECT_EQ(readFile(home), older);
+    EXPECT_EQ(server.files(), site.expectedOnServer("www", true)) << "the JPEG is back";
+    EXPECT_EQ(readFile(server.root() / "www/Tarvomen/Data/1.JPG"), site.files["Data/1.JPG"]);
+
+    EXPECT_EQ(console.run({"--undo", "--allow-plain-ftp"}), cli::kExitOk) << console.out.str();
+    EXPECT_EQ(readFile(home), "<HTML><BODY>Wrong price</BODY></HTML>\r\n");
+    EXPECT_FALSE(std::filesystem::exists(server.root() / "www/Tarvomen/Data/1.JPG"));
+
+    EXPECT_THROW(console.run({"--undo", "--test"}), cli::UsageError);
+}
+
+// A kept version whose files changed since is refused, not sent.
+TEST(PublishCommandTest, ADamagedKeptVersionIsNotSent) {
+    FtpTestServer server({.tls = false});
+    SmallSite site;
+    Console console(site, server);
+    ASSERT_EQ(console.run({"--allow-plain-ftp"}), cli::kExitOk);
+    site.remove("index.html");
+    site.put("index.html", "newer");
+    ASSERT_EQ(console.run({"--allow-plain-ftp"}), cli::kExitOk);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(site.temp.path())) {
+        if (entry.path().filename() == "1.html" &&
+            entry.path().string().find("previous") != std::string::npos) {
+            std::filesystem::remove(entry.path());
+            writeFile(entry.path(), "changed");
+        }
+    }
+    EXPECT_EQ(console.run({"--undo", "--allow-plain-ftp"}), cli::kExitFailure);
+    EXPECT_THAT(console.err.str(), HasSubstr("damaged (1.html"));
+    EXPECT_EQ(readFile(server.root() / "www/Tarvomen/index.html"), "newer");
+}
+
+// --test logs in, writes and removes a file, and sends nothing of the site; an untrusted
+// certificate is shown with the way to trust it.
+TEST(PublishCommandTest, TestLogsInAndWritesWithoutSendingTheSite) {
+    FtpTestServer plain({.tls = false});
+    SmallSite site;
+    Console console(site, plain);
+    EXPECT_EQ(console.run({"--test", "--allow-plain-ftp"}), cli::kExitOk) << console.err.str();
+    EXPECT_THAT(console.out.str(), HasSubstr("works; nothing of the site was sent"));
+    EXPECT_THAT(console.out.str(), HasSubstr("TLS: none"));
+    EXPECT_THAT(console.out.str(), HasSubstr("Folder: /www/Tarvomen: created, and can be written"));
+    EXPECT_TRUE(plain.files().empty());
+
+    FtpTestServer tls({.tls = true});
+    SmallSite other;
+    Console secure(other, tls);
+    EXPECT_EQ(secure.run({"--test"}), cli::kExitFailure);
+    EXPECT_THAT(secure.err.str(),
+                HasSubstr("publish --test --accept-certificate=" + tls.certificateFingerprint()));
+    EXPECT_EQ(secure.run({"--test", "--accept-certificate=" + tls.certificateFingerprint()}),
+              cli::kExitOk)
+        << secure.out.str();
+    EXPECT_THAT(secure.out.str(), HasSubstr("TLS: in use"));
+    EXPECT_THAT(secure.out.str(), HasSubstr("Certificate: accepted by you, fingerprint"));
+    EXPECT_THAT(secure.out.str(), HasSubstr("Folder: /www/Tarvomen: created, and can be written"));
+    EXPECT_TRUE(tls.files().empty());
+}
+
 }  // namespace
 }  // namespace tarvomen::cli

@@ -2,7 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "publish/upload/publish_store.hpp"
 #include "publish/upload/publish_window_model.hpp"
+#include "publish/upload/site_freshness.hpp"
 #include "support/fakes.hpp"
 #include "upload_test_support.hpp"
 
@@ -50,6 +52,13 @@ struct Program {
 const std::string kWholeJpeg =
     std::string("\xFF\xD8\xFF\xE0", 4) + std::string(200, '\x02') + std::string("\xFF\xD9", 2);
 const std::string kWholeGif = "GIF89a" + std::string(200, '\x01') + ";";
+
+// A run that sent everything.
+PublishReport published() {
+    PublishReport report;
+    report.destination = "ftp.example.com";
+    return report;
+}
 
 TEST(PublishWindowModelTest, ASiteFolderWithoutHomePageCannotBePublishedAndSaysWhy) {
     for (const std::int16_t language : {std::int16_t{1}, kFrench}) {
@@ -150,6 +159,27 @@ TEST(PublishWindowModelTest, AFailedConnectionSaysWhatToCheck) {
             EXPECT_EQ(model.advice, "");
         }
     }
+    // A server found to offer no encryption: the advice names that cause, not the login.
+    HostSettings noTls;
+    noTls.offersNoTls = true;
+    publish::PublishStore::forDrive(site.drive).saveSettings("ftp.example.com", noTls);
+    for (const std::int16_t language : {std::int16_t{1}, kFrench}) {
+        program.state.LangInd = language;
+        model.load();
+        ASSERT_NE(model.start(), nullptr);
+        PublishReport refused;
+        refused.problem = "The server does not offer encrypted FTP (FTPS).";
+        refused.problemKind = RemoteError::Kind::Fatal;
+        model.finished(refused);
+        EXPECT_THAT(model.advice, HasSubstr("FTPS"));
+        EXPECT_THAT(model.advice, HasSubstr(language == kFrench ? "« Autoriser le FTP non chiffré »"
+                                                                : "\"Allow unencrypted FTP\""));
+        for (const char* general : {"Check the host", "Vérifiez l'hôte", "Internet"}) {
+            EXPECT_THAT(model.advice, Not(HasSubstr(general)));
+        }
+    }
+    program.state.LangInd = 1;
+
     // An untrusted server asks a question of its own instead.
     ASSERT_NE(model.start(), nullptr);
     PublishReport untrusted;
@@ -199,6 +229,70 @@ TEST(PublishWindowModelTest, TheSiteCheckListsProblemsBeforeHintsAndPublishingSt
         ASSERT_NE(model.start(), nullptr);
         model.finished(PublishReport{});
     }
+}
+
+// The window says whether the site folder is the current shop and which run options it carries;
+// publishing generates it again first when the shop changed, and the report says why.
+TEST(PublishWindowModelTest, ShowsAndMendsAStaleSiteBeforeItIsSent) {
+    SmallSite site;
+    Program program(site);
+    ProductRecord bun;
+    bun.ProductName = "Bun";
+    program.state.files.writeProduct(2, bun);
+    GenerateWholeSite(program.state, {.normal = false, .fromProfile = true, .shopCart = true});
+    PublishWindowModel model = program.model();
+    model.load();
+    EXPECT_THAT(model.siteText, HasSubstr("is the current shop"));
+    EXPECT_THAT(model.siteText, HasSubstr("Run options: Boxed, From Profile, ShopCart On."));
+
+    bun.ProductName = "Brioche";
+    program.state.files.writeProduct(2, bun);
+    model.load();
+    EXPECT_THAT(model.siteText,
+                HasSubstr("will be generated again before it is sent: product 2 changed"));
+    ASSERT_NE(model.start(), nullptr);
+    EXPECT_TRUE(CheckSite(program.state, std::nullopt).current()) << "generated again";
+    EXPECT_THAT(model.siteText, HasSubstr("generated again: product 2 changed"));
+    model.finished(published());
+    EXPECT_THAT(model.reportText, HasSubstr("generated again: product 2 changed"));
+
+    program.state.LangInd = kFrench;
+    model.load();
+    EXPECT_THAT(model.siteText, HasSubstr("Options : Enboité, Profil, ShopCart Actif."));
+}
+
+// Undo is offered once two versions went out, and swaps them.
+TEST(PublishWindowModelTest, UndoIsOfferedOnceAnEarlierVersionIsKept) {
+    SmallSite site;
+    Program program(site);
+    PublishWindowModel model = program.model();
+    model.load();
+    EXPECT_FALSE(model.canUndo);
+    EXPECT_EQ(model.startUndo(), nullptr);
+    EXPECT_THAT(model.status, HasSubstr("no earlier published version"));
+
+    const auto files = listSiteFiles(site.drive);
+    model.load();
+    ASSERT_NE(model.start(), nullptr);
+    model.finished(published(), files);
+    EXPECT_FALSE(model.canUndo) << "one version only";
+    site.remove("index.html");
+    site.put("index.html", "newer");
+    model.load();
+    ASSERT_NE(model.start(), nullptr);
+    model.finished(published(), listSiteFiles(site.drive));
+    EXPECT_TRUE(model.canUndo);
+
+    auto undo = model.startUndo();
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(readFile(std::find_if(undo->files().begin(), undo->files().end(),
+                                    [](const LocalFile& f) { return f.relative == "index.html"; })
+                           ->hostPath),
+              "<HTML><BODY>Home</BODY></HTML>\r\n");
+    model.finished(published(), undo->files());
+    EXPECT_THAT(model.status, HasSubstr("undo again to return to the newer one"));
+    model.load();
+    EXPECT_TRUE(model.canUndo);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 
+#include "ftp_test_server.hpp"
+#include "publish/upload/publish_store.hpp"
+#include "shell/strings.hpp"
 #include "shell_fixture.hpp"
 #include "store/site_publisher.hpp"
 
@@ -228,6 +231,57 @@ TEST_F(FrmLoginTest, ASiteThatCannotBeGeneratedIsNotHandedOver) {
     EXPECT_TRUE(shell.opened.empty());
     EXPECT_EQ(publisher.calls, 0);
     EXPECT_EQ(state.FormLoginSwitch, 1) << "the dialog stays open";
+}
+
+// Test connection logs in with what the boxes hold, writes a test file and takes it away, and
+// says what it found; it stores nothing of the boxes and sends nothing of the site.
+TEST_F(FrmLoginTest, TestConnectionTriesTheTypedSettingsAgainstTheServer) {
+    testing::FtpTestServer server({.tls = true});
+    const std::string host = server.host() + "/www";
+    login.TextUser = server.options().user;
+    login.TextPass = server.options().password;
+    login.TextHost = host;
+
+    // Its certificate is self-signed: shown, and trusted only when accepted.
+    messages.answer(MessageBox::Answer::No);
+    login.Command3Click();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find(server.certificateFingerprint()), std::string::npos)
+        << messages.shown[0].text;
+    EXPECT_TRUE(
+        publish::PublishStore::forDrive(drive).settings(server.host()).publicKeyPin.empty());
+
+    messages.answer(MessageBox::Answer::Yes);
+    login.Command3Click();
+    ASSERT_EQ(messages.shown.size(), 3u);
+    const std::string report = messages.shown[2].text;
+    EXPECT_EQ(messages.shown[2].icon, MessageBox::Icon::Information);
+    for (const std::string& found :
+         {"The connection to " + host + " works; nothing of the site was sent.",
+          std::string("Protocol: FTP"), std::string("TLS: in use"),
+          "Certificate: accepted by you, fingerprint " + server.certificateFingerprint(),
+          std::string("Folder: /www/Tarvomen: created, and can be written")}) {
+        EXPECT_NE(report.find(found), std::string::npos) << found << " in\n" << report;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(server.root() / "www/Tarvomen"));
+    EXPECT_TRUE(server.files().empty()) << "the test file was removed";
+    EXPECT_EQ(state.files.readPage(1), stored) << "the boxes are stored by OK only";
+
+    // A refused password is the cause shown, in the chosen language.
+    state.LangInd = 200;
+    login.TextPass = "wrong";
+    login.Command3Click();
+    ASSERT_EQ(messages.shown.size(), 4u);
+    EXPECT_EQ(messages.shown[3].icon, MessageBox::Icon::Exclamation);
+    EXPECT_NE(messages.shown[3].text.find("a échoué"), std::string::npos) << messages.shown[3].text;
+    EXPECT_NE(messages.shown[3].text.find("refused the user name or password"), std::string::npos)
+        << messages.shown[3].text;
+
+    // Empty boxes are refused as OK refuses them.
+    login.TextHost.clear();
+    login.Command3Click();
+    ASSERT_EQ(messages.shown.size(), 5u);
+    EXPECT_EQ(messages.shown[4].text, text(state, 59));
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ PublishWindow::PublishWindow(AppState& state,
 
     host_ = makeLabel(this, "Host");
     host_->setWordWrap(true);
+    site_ = makeLabel(this, "Site");
+    site_->setWordWrap(true);
     auto own = [&state](const char* english, const char* french) {
         return QString::fromUtf8(ownText(state, english, french));
     };
@@ -83,6 +85,10 @@ PublishWindow::PublishWindow(AppState& state,
             "Ce que la vérification du site a trouvé : les problèmes cassent quelque chose que "
             "voit un visiteur ; les conseils méritent un coup d'œil."));
     findings_->setMinimumHeight(90);
+    // A finding is read whole: long lines wrap at the window's edge.
+    findings_->setWordWrap(true);
+    findings_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    findings_->setResizeMode(QListView::Adjust);
     report_ = new QPlainTextEdit(this);
     report_->setObjectName(QStringLiteral("Report"));
     report_->setAccessibleName(QStringLiteral("Report"));
@@ -90,6 +96,13 @@ PublishWindow::PublishWindow(AppState& state,
     report_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     report_->setMinimumSize(560, 220);
     publish_ = makeButton(this, "Publish", ownText(state, "Publish", "Publier"));
+    undo_ = makeButton(this, "Undo",
+                       ownText(state, "Undo last publish", "Annuler la dernière publication"));
+    undo_->setToolTip(
+        own("Puts the version published before back on the server; undo again to return to the "
+            "newer one.",
+            "Remet sur le serveur la version publiée avant ; annulez encore pour revenir à la plus "
+            "récente."));
     cancel_ = makeButton(this, "Cancel", ownText(state, "Cancel", "Annuler"));
     close_ = makeButton(this, "Close", ownText(state, "Close", "Fermer"));
 
@@ -98,10 +111,12 @@ PublishWindow::PublishWindow(AppState& state,
         refresh();
     });
     connect(publish_, &QPushButton::clicked, this, [this] { startPublishing(); });
+    connect(undo_, &QPushButton::clicked, this, &PublishWindow::startUndo);
     connect(cancel_, &QPushButton::clicked, this, &PublishWindow::cancel);
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(undo_);
     buttons->addStretch();
     buttons->addWidget(publish_);
     buttons->addWidget(cancel_);
@@ -110,6 +125,7 @@ PublishWindow::PublishWindow(AppState& state,
     root->setContentsMargins(16, 16, 16, 14);
     root->setSpacing(10);
     root->addWidget(host_);
+    root->addWidget(site_);
     root->addWidget(allowPlainFtp_);
     root->addWidget(progressBar_);
     root->addWidget(progressText_);
@@ -133,10 +149,12 @@ PublishWindow::~PublishWindow() {
 void PublishWindow::checkAndPublish() {
     if (uploader_) return;
     model_.load();
-    const bool clean = model_.checkSite();
+    // The check looks at the site that will be sent: the current shop.
+    const bool clean = model_.updateSite() && model_.checkSite();
     findings_->clear();
     for (const auto& finding : model_.findings) {
         auto* item = new QListWidgetItem(qs(model_.findingText(finding)), findings_);
+        item->setToolTip(item->text());
         if (finding.severity == check::Finding::Severity::Problem) {
             item->setForeground(QColor(0xB0, 0x00, 0x20));
             QFont bold = item->font();
@@ -152,7 +170,17 @@ void PublishWindow::checkAndPublish() {
 void PublishWindow::startPublishing(bool dryRun) {
     if (uploader_) return;
     model_.load();
-    uploader_ = model_.start(dryRun);
+    run(model_.start(dryRun));
+}
+
+void PublishWindow::startUndo() {
+    if (uploader_) return;
+    model_.load();
+    run(model_.startUndo());
+}
+
+void PublishWindow::run(std::unique_ptr<publish::SiteUploader> uploader) {
+    uploader_ = std::move(uploader);
     refresh();
     if (!uploader_) return;
     // The worker thread ends before this window does (see the destructor), so it may post to
@@ -179,15 +207,22 @@ void PublishWindow::cancel() {
 
 void PublishWindow::finished(const publish::PublishReport& report) {
     if (worker_.joinable()) worker_.join();
+    const auto sent = uploader_->files();
     uploader_.reset();
     if (closeWhenStopped_) {
         model_.running = false;
         close();
         return;
     }
-    const bool again = model_.finished(report);
+    const bool again = model_.finished(report, sent);
     refresh();
-    if (again) startPublishing(report.dryRun);
+    if (!again) return;
+    // The same run again, now that the server is trusted.
+    if (model_.undoing()) {
+        startUndo();
+    } else {
+        startPublishing(report.dryRun);
+    }
 }
 
 void PublishWindow::closeEvent(QCloseEvent* event) {
@@ -223,8 +258,26 @@ void PublishWindow::refresh() {
     counts_->setText(qs(model_.countsText()));
     if (report_->toPlainText() != qs(model_.reportText))
         report_->setPlainText(qs(model_.reportText));
+    site_->setText(qs(model_.siteText));
+    site_->setVisible(!model_.siteText.empty());
     publish_->setEnabled(!running && model_.canStart);
+    undo_->setEnabled(!running && model_.canUndo);
     cancel_->setEnabled(running);
+    fitHeight();
+}
+
+void PublishWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitHeight();
+}
+
+void PublishWindow::fitHeight() {
+    // The wrapped lines (status, advice, site) take more height as the window narrows or their
+    // text grows; the window's own minimum counts them, so that the report never runs under the
+    // buttons.
+    auto* root = static_cast<QBoxLayout*>(layout());
+    const int needed = root->minimumHeightForWidth(width());
+    if (needed != minimumHeight()) setMinimumHeight(needed);
 }
 
 }  // namespace tarvomen::gui

@@ -39,15 +39,20 @@ class PublishWindow : public QWidget {
     void checkAndPublish();
     // Publish (or, with `dryRun`, only report what would be sent).
     void startPublishing(bool dryRun = false);
+    // Undo last publish: the version published before goes back to the server.
+    void startUndo();
     void cancel();
 
   protected:
     // Closing while the transfer runs cancels it; the window closes once it has stopped.
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void run(std::unique_ptr<publish::SiteUploader> uploader);
     void finished(const publish::PublishReport& report);
     void refresh();
+    void fitHeight();
 
     AppState& state_;
     publish::PublishWindowModel model_;
@@ -56,6 +61,7 @@ class PublishWindow : public QWidget {
     bool closeWhenStopped_ = false;
 
     QLabel* host_ = nullptr;
+    QLabel* site_ = nullptr;
     QCheckBox* allowPlainFtp_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QLabel* progressText_ = nullptr;
@@ -66,6 +72,7 @@ class PublishWindow : public QWidget {
     QListWidget* findings_ = nullptr;
     QPlainTextEdit* report_ = nullptr;
     QPushButton* publish_ = nullptr;
+    QPushButton* undo_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* close_ = nullptr;
 };

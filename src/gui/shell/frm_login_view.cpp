@@ -1,5 +1,6 @@
 #include "gui/shell/frm_login_view.hpp"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -62,6 +63,15 @@ FrmLoginView::FrmLoginView(GuiContext& context, shell::FormStart& formStart, QWi
     connect(command1_, &QPushButton::clicked, this,
             [this] { guarded(context_.state, [&] { model_.Command1Click(); }); });
     connect(command2_, &QPushButton::clicked, this, &FrmLoginView::reject);
+    command3_ = new QPushButton(this);
+    command3_->setObjectName(QStringLiteral("Command3"));
+    command3_->setMinimumWidth(96);
+    connect(command3_, &QPushButton::clicked, this, [this] {
+        // The test waits for the server; the dialog shows that it is busy meanwhile.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        guarded(context_.state, [&] { model_.Command3Click(); });
+        QApplication::restoreOverrideCursor();
+    });
 
     auto* logo = new QLabel(this);
     logo->setPixmap(tarvomenLogo(56));
@@ -83,6 +93,7 @@ FrmLoginView::FrmLoginView(GuiContext& context, shell::FormStart& formStart, QWi
     grid->addWidget(textHost_, 2, 1);
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(command3_);
     buttons->addStretch();
     buttons->addWidget(command1_);
     buttons->addWidget(command2_);
@@ -123,6 +134,8 @@ void FrmLoginView::refresh() {
     command2_->setText(qs(model_.Command2Caption));
     command2_->setAccessibleName(qs(model_.Command2Caption));
     command2_->setVisible(model_.Command2Visible);
+    command3_->setText(qs(model_.Command3Caption));
+    command3_->setAccessibleName(qs(model_.Command3Caption));
 }
 
 void FrmLoginView::reject() {

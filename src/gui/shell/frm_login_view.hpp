@@ -41,6 +41,7 @@ class FrmLoginView : public QDialog {
     QLineEdit* textHost_ = nullptr;
     QPushButton* command1_ = nullptr;
     QPushButton* command2_ = nullptr;
+    QPushButton* command3_ = nullptr;  // Test connection
 };
 
 }  // namespace tarvomen::gui

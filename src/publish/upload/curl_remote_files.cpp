@@ -521,6 +521,8 @@ struct CurlRemoteFiles::Impl {
                                          " refused the user name or password. Check them in the "
                                          "F.T.P. dialog."};
             case CURLE_USE_SSL_FAILED:
+                // Kept, so that the window's advice names this cause and not the login.
+                if (options.foundPlain) options.foundPlain();
                 return {Kind::Fatal,
                         "The server " + server +
                             " does not offer encrypted FTP (FTPS). Tick \"Allow unencrypted FTP\" "

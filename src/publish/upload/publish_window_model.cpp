@@ -5,6 +5,8 @@
 
 #include "platform/cp1252.hpp"
 #include "publish/upload/publish_store.hpp"
+#include "publish/upload/published_versions.hpp"
+#include "publish/upload/site_freshness.hpp"
 #include "store/own_text.hpp"
 
 namespace tarvomen::publish {
@@ -70,7 +72,43 @@ void PublishWindowModel::load() {
         return;
     }
     canStart = true;
+    canUndo = PublishedVersions::forTarget(state_.drive, *target_).hasPrevious();
     status = text("Ready to publish the site to ", "Prêt à publier le site sur ") + host + ".";
+    describeSite();
+}
+
+void PublishWindowModel::describeSite() {
+    const generator::SiteFreshness found = CheckSite(state_, std::nullopt);
+    const std::string options =
+        found.options ? found.options->describe(state_) : text("not recorded", "non enregistrées");
+    siteText = (found.current() ? text("The site folder is the current shop",
+                                       "Le dossier du site est la boutique actuelle")
+                                : text("The site will be generated again before it is sent: ",
+                                       "Le site sera généré à nouveau avant l'envoi : ") +
+                                      found.describe(state_)) +
+               text(". Run options: ", ". Options : ") + options + ".";
+}
+
+bool PublishWindowModel::updateSite() {
+    if (!canStart) return false;
+    try {
+        const SiteUpdate update = UpdateSite(state_, std::nullopt);
+        if (!update.generated) return true;
+        siteText = text("The site was ", "Le site a été ") + update.describe(state_) +
+                   text(". Run options: ", ". Options : ") + update.options.describe(state_) + ".";
+        generatedNote_ = siteText;
+        if (update.result.shown == generator::GenerationResult::Shown::Nothing) {
+            status = text("The whole site could not be generated.",
+                          "Le site entier n'a pas pu être généré.");
+            return false;
+        }
+        if (!update.result.complete())
+            generatedNote_ += "\n" + generator::DescribeMediaFailures(state_, update.result);
+    } catch (const Error& e) {
+        status = e.what();
+        return false;
+    }
+    return true;
 }
 
 void PublishWindowModel::setAllowPlainFtp(bool allow) {
@@ -121,6 +159,7 @@ bool PublishWindowModel::checkSite() {
 
 std::unique_ptr<SiteUploader> PublishWindowModel::start(bool dryRun) {
     if (running || !target_ || !canStart) return nullptr;
+    if (!updateSite()) return nullptr;
     std::unique_ptr<SiteUploader> uploader;
     try {
         UploadOptions options;
@@ -130,6 +169,7 @@ std::unique_ptr<SiteUploader> PublishWindowModel::start(bool dryRun) {
         status = e.what();
         return nullptr;
     }
+    undoing_ = false;
     running = true;
     progress = {};
     counts.reset();
@@ -143,39 +183,75 @@ std::unique_ptr<SiteUploader> PublishWindowModel::start(bool dryRun) {
     return uploader;
 }
 
+std::unique_ptr<SiteUploader> PublishWindowModel::startUndo() {
+    if (running || !target_ || !canStart) return nullptr;
+    std::unique_ptr<SiteUploader> uploader;
+    try {
+        uploader = makeSiteUploader(state_.drive,
+                                    PublishedVersions::forTarget(state_.drive, *target_).previous(),
+                                    *target_, false, UploadOptions{});
+    } catch (const Error& e) {
+        status = e.what();
+        return nullptr;
+    }
+    undoing_ = true;
+    running = true;
+    progress = {};
+    counts.reset();
+    advice.clear();
+    reportText.clear();
+    generatedNote_.clear();
+    status = text("Putting the version published before back on ",
+                  "Remise en place de la version publiée avant sur ") +
+             host + "...";
+    return uploader;
+}
+
 void PublishWindowModel::progressed(const PublishProgress& next) {
     progress = next;
     status = next.currentFile.empty() ? text("Publishing to ", "Publication sur ") + host + "..."
                                       : text("Sending ", "Envoi de ") + next.currentFile;
 }
 
-bool PublishWindowModel::finished(const PublishReport& report) {
+bool PublishWindowModel::finished(const PublishReport& report, const std::vector<LocalFile>& sent) {
     running = false;
     const bool french = std::string(text("en", "fr")) == "fr";
-    reportText = formatReport(report, french);
+    PublishReport shown = report;
+    if (!generatedNote_.empty()) shown.notes.insert(shown.notes.begin(), generatedNote_);
+    generatedNote_.clear();
+    if (report.succeeded() && !report.dryRun && target_) {
+        // Kept so that this publish can be undone; an undo swaps the two kept versions.
+        try {
+            const auto versions = PublishedVersions::forTarget(state_.drive, *target_);
+            if (undoing_) {
+                versions.swap();
+            } else {
+                versions.keep(sent);
+            }
+            canUndo = versions.hasPrevious();
+        } catch (const Error& e) {
+            shown.notes.push_back(e.what());
+        }
+    }
+    reportText = formatReport(shown, french);
     counts = Counts{report.uploaded.size(), report.skipped.size(), report.deleted.size(),
                     report.notTried.size(), report.failed.size()};
     if (report.succeeded()) {
         status = report.dryRun ? text("Dry run done; nothing was sent.",
                                       "Essai terminé ; rien n'a été envoyé.")
-                               : text("The site is published.", "Le site est publié.");
+                 : undoing_    ? text(
+                                     "The version published before is back on the server; "
+                                        "undo again to return to the newer one.",
+                                     "La version publiée avant est de retour sur le serveur ; "
+                                        "annulez encore pour revenir à la plus récente.")
+                            : text("The site is published.", "Le site est publié.");
     } else if (report.cancelled) {
         status = text("Publishing was cancelled.", "La publication a été annulée.");
     } else {
         status = text("Publishing did not complete; see the report.",
                       "La publication n'est pas terminée ; voir le rapport.");
     }
-    using Kind = RemoteError::Kind;
-    if (report.problemKind && !report.identity &&
-        (*report.problemKind == Kind::Connection || *report.problemKind == Kind::TimedOut ||
-         *report.problemKind == Kind::Fatal)) {
-        advice = text(
-            "Check the host (its name and port), the user name and the password in the "
-            "F.T.P. dialog, and the connection to the Internet; then publish again.",
-            "Vérifiez l'hôte (son nom et son port), le nom d'utilisateur et le mot de "
-            "passe dans la boîte F.T.P., et la connexion à Internet ; puis publiez à "
-            "nouveau.");
-    }
+    adviseOn(report);
     if (!report.identity || !state_.services.messages) return false;
     const ServerIdentity& identity = *report.identity;
     const bool certificate = identity.kind == ServerIdentity::Kind::Certificate;
@@ -197,6 +273,44 @@ bool PublishWindowModel::finished(const PublishReport& report) {
         return false;
     }
     return true;
+}
+
+void PublishWindowModel::adviseOn(const PublishReport& report) {
+    using Kind = RemoteError::Kind;
+    if (!report.problemKind || report.identity ||
+        (*report.problemKind != Kind::Connection && *report.problemKind != Kind::TimedOut &&
+         *report.problemKind != Kind::Fatal)) {
+        return;
+    }
+    // A server that refused encryption was reached and asked for nothing else yet: its host,
+    // password and connection are not the cause.
+    bool offersNoTls = false;
+    if (target_ && *report.problemKind == Kind::Fatal && !allowPlainFtp &&
+        target_->host.protocol == RemoteHost::Protocol::Ftp) {
+        try {
+            offersNoTls = PublishStore::forDrive(state_.drive)
+                              .settings(target_->host.settingsKey())
+                              .offersNoTls;
+        } catch (const Error&) {
+            // The general advice then.
+        }
+    }
+    advice = offersNoTls
+                 ? text(
+                       "The server offers no encrypted FTP (FTPS). Ask your hosting provider "
+                       "for FTPS or SFTP, or tick \"Allow unencrypted FTP\" to send the "
+                       "password and the site unencrypted; then publish again.",
+                       "Le serveur n'offre pas de FTP chiffré (FTPS). Demandez le FTPS ou le "
+                       "SFTP à votre hébergeur, ou cochez « Autoriser le FTP non chiffré » pour "
+                       "envoyer le mot de passe et le site sans chiffrement ; puis publiez à "
+                       "nouveau.")
+                 : text(
+                       "Check the host (its name and port), the user name and the password in "
+                       "the F.T.P. dialog, and the connection to the Internet; then publish "
+                       "again.",
+                       "Vérifiez l'hôte (son nom et son port), le nom d'utilisateur et le mot "
+                       "de passe dans la boîte F.T.P., et la connexion à Internet ; puis "
+                       "publiez à nouveau.");
 }
 
 int PublishWindowModel::permille() const {

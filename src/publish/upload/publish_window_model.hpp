@@ -31,6 +31,12 @@ class PublishWindowModel {
     // "Allow unencrypted FTP" ticked or cleared: stored for the host at once.
     void setAllowPlainFtp(bool allow);
 
+    // Generates the whole site again where it is not the current shop (with the run options of
+    // its last generation), so that what is checked and sent is the shop as it is; `siteText`
+    // says what was done. False when the site could not be generated (the reason is in
+    // `status`).
+    bool updateSite();
+
     // Checks the site folder and the records (`findings`). True when it found no problem, so
     // that publishing may start at once; with problems the owner looks first and then
     // publishes or not.
@@ -39,11 +45,18 @@ class PublishWindowModel {
     // Publish (or a dry run): the uploader to run on a worker thread, or null when publishing
     // cannot start (the reason is in `status`).
     std::unique_ptr<SiteUploader> start(bool dryRun = false);
+    // Undo last publish: the uploader that puts the version published before back, or null when
+    // there is none (the reason is in `status`).
+    std::unique_ptr<SiteUploader> startUndo();
     // Progress reported by the running uploader.
     void progressed(const PublishProgress& progress);
     // The run ended. Where the server's certificate was not trusted, the user is shown it and
-    // asked; true when they accepted it and publishing should start again.
-    bool finished(const PublishReport& report);
+    // asked; true when they accepted it and the same run (publish or undo, see `undoing`)
+    // should start again. `sent` are the files the run published (kept, when it succeeded, for
+    // undoing it).
+    bool finished(const PublishReport& report, const std::vector<LocalFile>& sent = {});
+    // The last run started put the version published before back.
+    bool undoing() const { return undoing_; }
 
     // What the last run did, in files of the server (a page mirrored to "tarvomen/" is two).
     struct Counts {
@@ -59,9 +72,11 @@ class PublishWindowModel {
     bool allowPlainFtp = false;
     bool running = false;
     bool canStart = false;
+    bool canUndo = false;  // a version published before is kept for this server
+    std::string siteText;  // the site folder: current or generated again, and its run options
     PublishProgress progress;
     std::string status;      // one line: what is going on, or why publishing cannot start
-    std::string advice;      // after a failed connection: what to check
+    std::string advice;      // after a failed connection: what to check, by its cause
     std::string reportText;  // the final report
     std::optional<Counts> counts;
     std::vector<check::Finding> findings;
@@ -77,11 +92,15 @@ class PublishWindowModel {
     std::string findingText(const check::Finding& finding) const;
 
   private:
+    void describeSite();
+    void adviseOn(const PublishReport& report);
     const char* text(const char* english, const char* french) const;
 
     AppState& state_;
     UploaderFactory makeUploader_;
     std::optional<PublishTarget> target_;
+    bool undoing_ = false;       // the running uploader sends the kept earlier version
+    std::string generatedNote_;  // what the last updateSite() generated, for the report
 };
 
 }  // namespace tarvomen::publish

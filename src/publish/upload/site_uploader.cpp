@@ -149,7 +149,12 @@ PublishReport SiteUploader::run() {
 
 std::unique_ptr<SiteUploader> makeSiteUploader(const Drive& drive, const PublishTarget& target,
                                                bool allowPlainFtp, UploadOptions options) {
-    auto files = listSiteFiles(drive);
+    return makeSiteUploader(drive, listSiteFiles(drive), target, allowPlainFtp, options);
+}
+
+std::unique_ptr<SiteUploader> makeSiteUploader(const Drive& drive, std::vector<LocalFile> files,
+                                               const PublishTarget& target, bool allowPlainFtp,
+                                               UploadOptions options) {
     const PublishStore store = PublishStore::forDrive(drive);
     const HostSettings settings = store.settings(target.host.settingsKey());
     const auto manifest = store.manifestPath(target.host.manifestKey(target.user));

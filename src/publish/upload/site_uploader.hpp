@@ -117,6 +117,10 @@ class SiteUploader {
     void cancel() { cancel_ = true; }
     PublishReport run();
 
+    // The files it publishes, and how it connects (for a connection test).
+    const std::vector<LocalFile>& files() const { return files_; }
+    const RemoteFactory& remoteFactory() const { return remote_; }
+
   private:
     std::vector<LocalFile> files_;
     std::string destination_;
@@ -130,5 +134,9 @@ class SiteUploader {
 // FTP" (or `allowPlainFtp` for this run) and its accepted certificate.
 std::unique_ptr<SiteUploader> makeSiteUploader(const Drive& drive, const PublishTarget& target,
                                                bool allowPlainFtp, UploadOptions options);
+// The same for `files` in place of the site folder's (a kept version of the site).
+std::unique_ptr<SiteUploader> makeSiteUploader(const Drive& drive, std::vector<LocalFile> files,
+                                               const PublishTarget& target, bool allowPlainFtp,
+                                               UploadOptions options);
 
 }  // namespace tarvomen::publish

@@ -13,6 +13,8 @@
 #include "gui/publish/gui_site_publisher.hpp"
 #include "publish/upload/publish_store.hpp"
 #include "support/fakes.hpp"
+#include "support/gui_program.hpp"
+#include "support/layout_sizes.hpp"
 #include "support/widget_lookup.hpp"
 #include "upload_test_support.hpp"
 
@@ -74,6 +76,9 @@ class PublishWindowTest : public QObject {
     void problemsOfTheSiteAreListedAndPublishingWaitsForTheOwner();
     void cancelStopsTheTransferAndTheWindowStaysUsable();
     void anUntrustedCertificateIsShownAndTrustedOnlyWhenAccepted();
+    void acceptingACertificateDuringAnUndoGoesOnWithTheUndo();
+    void theWindowLooksFinishedWithEverythingShown_data();
+    void theWindowLooksFinishedWithEverythingShown();
 };
 
 void PublishWindowTest::theFtpDialogsPublisherSendsTheSiteBesideTheUserInterface() {
@@ -208,6 +213,88 @@ void PublishWindowTest::anUntrustedCertificateIsShownAndTrustedOnlyWhenAccepted(
                              kPatience);
     QCOMPARE(program.messages.shown.size(), std::size_t{2});
     QCOMPARE(server.files(), site.expectedOnServer("www", true));
+}
+
+void PublishWindowTest::acceptingACertificateDuringAnUndoGoesOnWithTheUndo() {
+    testing::FtpTestServer server({.tls = true});
+    testing::SmallSite site;
+    Program program(site, server);
+    gui::PublishWindow window(program.state);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto home = server.root() / "www/Tarvomen/index.html";
+    // Two versions go out, the first once the certificate is accepted.
+    program.messages.answer(MessageBox::Answer::Yes);
+    QTest::mouseClick(child<QPushButton>(&window, "Publish"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.running() && std::filesystem::exists(home), kPatience);
+    const std::string first = testing::readFile(home);
+    site.remove("index.html");
+    site.put("index.html", "<HTML><BODY>Newer</BODY></HTML>\r\n");
+    QTest::mouseClick(child<QPushButton>(&window, "Publish"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.running() && testing::readFile(home) != first, kPatience);
+    auto* undo = child<QPushButton>(&window, "Undo");
+    QTRY_VERIFY(undo->isEnabled());
+
+    // The server shows a new certificate: accepted, the undo goes on.
+    server.stop();
+    server.renewCertificate();
+    server.start();
+    program.messages.answer(MessageBox::Answer::Yes);
+    QTest::mouseClick(undo, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(testing::readFile(home) == first && !window.running(), kPatience);
+    QCOMPARE(program.messages.shown.size(), std::size_t{2});
+    QVERIFY2(child<QLabel>(&window, "Status")->text().contains(QStringLiteral("undo again")),
+             qPrintable(child<QLabel>(&window, "Status")->text()));
+}
+
+void PublishWindowTest::theWindowLooksFinishedWithEverythingShown_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("advice");
+    QTest::newRow("English") << 1 << QStringLiteral("offers no encrypted FTP");
+    QTest::newRow("French") << 200 << QStringLiteral("n'offre pas de FTP chiffré");
+}
+
+// Every line the window can show at once: the site line, the findings of the check, a failed
+// run's report and advice, Undo. Nothing overlaps or is cut at the size the window opens at and
+// at its smallest size; the advice follows the cause (a server without encryption).
+void PublishWindowTest::theWindowLooksFinishedWithEverythingShown() {
+    QFETCH(int, language);
+    QFETCH(QString, advice);
+    testing::FtpTestServer server({.tls = false});
+    testing::SmallSite site;  // its media are cut short: the check lists them
+    Program program(site, server);
+    program.state.LangInd = static_cast<std::int16_t>(language);
+    ProductRecord full;  // its name fills the field: a long hint
+    full.ProductName = std::string(decltype(full.ProductName)::kWidth, 'N');
+    program.state.files.writeProduct(1, full);
+
+    gui::GuiSitePublisher publisher;
+    publisher.publish(program.state);
+    gui::PublishWindow* window = publisher.window();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(!child<QListWidget>(window, "Findings")->isHidden());
+    QVERIFY(!child<QLabel>(window, "Site")->isHidden());
+    QTest::mouseClick(child<QPushButton>(window, "Publish"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->running(), kPatience);
+    auto* adviceLabel = child<QLabel>(window, "Advice");
+    QVERIFY(!adviceLabel->isHidden());
+    QVERIFY2(adviceLabel->text().contains(advice), qPrintable(adviceLabel->text()));
+    QVERIFY(!child<QPlainTextEdit>(window, "Report")->toPlainText().isEmpty());
+    QVERIFY(!child<QPushButton>(window, "Undo")->isHidden());
+
+    const QString picture = QStringLiteral("publish-window-") + QTest::currentDataTag();
+    testing::GuiProgram::screenshot(window, picture);
+    const QStringList faults = testing::layoutFaultsAtBothSizes(window);
+    testing::GuiProgram::screenshot(window, picture + QStringLiteral("-smallest"));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    // Each finding is read whole: its lines wrap within the list.
+    auto* findings = child<QListWidget>(window, "Findings");
+    for (int row = 0; row < findings->count(); ++row) {
+        const QRect line = findings->visualItemRect(findings->item(row));
+        QVERIFY2(line.right() < findings->viewport()->width(),
+                 qPrintable(findings->item(row)->text()));
+        QCOMPARE(findings->item(row)->toolTip(), findings->item(row)->text());
+    }
 }
 
 QTEST_MAIN(PublishWindowTest)

@@ -1,0 +1,206 @@
+#include "generator/site_fingerprint.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "generator/generation_run.hpp"
+#include "platform/error.hpp"
+#include "platform/sha256.hpp"
+#include "store/own_text.hpp"
+#include "store/page_selection.hpp"
+#include "store/site_paths.hpp"
+
+namespace fs = std::filesystem;
+
+namespace tarvomen::generator {
+namespace {
+
+constexpr const char* kHeader = "tarvomen-site-sources 1";
+
+// "<size> <time>" of a medium as it is now, "- -" when it is missing.
+std::string mediumState(const fs::path& host) {
+    std::error_code ec;
+    const auto size = fs::file_size(host, ec);
+    if (ec) return "- -";
+    const auto time = fs::last_write_time(host, ec);
+    if (ec) return "- -";
+    return std::to_string(size) + " " + std::to_string(time.time_since_epoch().count());
+}
+
+std::string styleSubject(const std::string& key, const AppState& state) {
+    std::optional<PageSelection> page;
+    try {
+        page = SelectionOfStyleRecord(std::stoi(key));
+    } catch (const std::exception&) {
+    }
+    if (!page) return ownText(state, "style record ", "fiche de style ") + key;
+    switch (page->PageKind) {
+        case PageType::Home:
+            return ownText(state, "the home page", "la page d'accueil");
+        case PageType::Product:
+            return ownText(state, "product ", "produit ") + std::to_string(page->CurrentRecord);
+        default:
+            return ownText(state, "link page ", "page de liens ") + std::to_string(page->LinkNo);
+    }
+}
+
+// The hash of record `number` of the kind `kind` as the record files hold it now; empty when it
+// cannot be read.
+std::string currentRecordHash(const AppState& state, const std::string& kind, std::int64_t number) {
+    try {
+        if (kind == "page") return sha256Hex(encode(state.files.readPage(number)));
+        if (kind == "product") return sha256Hex(encode(state.files.readProduct(number)));
+        if (kind == "style") return sha256Hex(encode(state.files.readStyle(number)));
+    } catch (const Error&) {
+    }
+    return {};
+}
+
+void addChange(std::vector<SiteChange>& changes, SiteChange change) {
+    for (const SiteChange& known : changes) {
+        if (known.kind == change.kind && known.subject == change.subject) return;
+    }
+    changes.push_back(std::move(change));
+}
+
+}  // namespace
+
+RunOptions RunOptions::of(const AppState& state) {
+    return {state.LinkAppearanceNormal, state.LinkStyleFromProfile, state.ShopCartOn};
+}
+
+void RunOptions::applyTo(AppState& state) const {
+    state.LinkAppearanceNormal = normal;
+    state.LinkStyleFromProfile = fromProfile;
+    state.ShopCartOn = shopCart;
+}
+
+std::string RunOptions::describe(const AppState& state) const {
+    return std::string(normal ? ownText(state, "Normal", "Normal")
+                              : ownText(state, "Boxed", "Enboité")) +
+           ", " +
+           (fromProfile ? ownText(state, "From Profile", "Profil")
+                        : ownText(state, "From Detail", "Détail")) +
+           ", " +
+           (shopCart ? ownText(state, "ShopCart On", "ShopCart Actif")
+                     : ownText(state, "ShopCart Off", "ShopCart Inactif"));
+}
+
+std::string SiteChange::describe(const AppState& state) const {
+    switch (kind) {
+        case Kind::SiteMissing:
+            return ownText(state, "the site folder holds no home page (a preview or nothing)",
+                           "le dossier du site ne contient pas de page d'accueil (un aperçu ou "
+                           "rien)");
+        case Kind::PageRecord:
+            return ownText(state, "page record changed", "fiche de la page modifiée");
+        case Kind::Product:
+            return ownText(state, "product ", "produit ") + subject +
+                   ownText(state, " changed", " modifié");
+        case Kind::Style:
+            return ownText(state, "style of ", "style de ") + styleSubject(subject, state) +
+                   ownText(state, " changed", " modifié");
+        case Kind::Medium:
+            return ownText(state, "medium ", "média ") + subject +
+                   ownText(state, " changed", " modifié");
+        case Kind::Options:
+            return ownText(state, "run options ", "options ") + subject;
+    }
+    return {};
+}
+
+std::string SiteFreshness::describe(const AppState& state) const {
+    std::string out;
+    for (const SiteChange& change : changes) {
+        out += (out.empty() ? "" : ", ") + change.describe(state);
+    }
+    return out;
+}
+
+void RecordSiteFingerprint(const GenerationRun& run) noexcept {
+    try {
+        const AppState& state = run.state;
+        const RunOptions options = RunOptions::of(state);
+        std::ostringstream out;
+        out << kHeader << "\n"
+            << "options " << options.normal << " " << options.fromProfile << " " << options.shopCart
+            << "\n";
+        // The home page is written from the page record in memory; the rest from the files.
+        out << "page 1 " << sha256Hex(encode(state.Page)) << "\n";
+        for (const auto& [number, record] : run.pagesRead())
+            out << "page " << number << " " << sha256Hex(encode(record)) << "\n";
+        for (const auto& [number, record] : run.productsRead())
+            out << "product " << number << " " << sha256Hex(encode(record)) << "\n";
+        for (const auto& [key, record] : run.stylesRead())
+            out << "style " << key << " " << sha256Hex(encode(record)) << "\n";
+        for (const auto& [windowsPath, host] : run.mediaRead())
+            out << "medium " << mediumState(host) << " " << windowsPath << "\n";
+
+        const fs::path path = state.drive.resolve(paths::kSiteSources);
+        fs::create_directories(path.parent_path());
+        const fs::path temporary = path.string() + ".new";
+        {
+            std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+            file << out.str();
+            if (!file.flush()) return;
+        }
+        fs::rename(temporary, path);
+    } catch (const std::exception&) {
+        // Without the record the next publish generates the site again.
+    }
+}
+
+SiteFreshness CheckSiteFreshness(AppState& state) {
+    SiteFreshness freshness;
+    if (!state.drive.exists(paths::kHomePage)) {
+        freshness.changes.push_back({SiteChange::Kind::SiteMissing, {}});
+    }
+    std::ifstream in(state.drive.resolve(paths::kSiteSources), std::ios::binary);
+    std::string line;
+    // A site with no record (generated by an earlier version of the program) is sent as it is.
+    if (!std::getline(in, line) || line != kHeader) return freshness;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string kind;
+        fields >> kind;
+        if (kind == "options") {
+            RunOptions options;
+            fields >> options.normal >> options.fromProfile >> options.shopCart;
+            if (fields) freshness.options = options;
+        } else if (kind == "page" || kind == "product" || kind == "style") {
+            std::int64_t number = 0;
+            std::string hash;
+            fields >> number >> hash;
+            if (currentRecordHash(state, kind, number) == hash) continue;
+            const auto change = kind == "page"      ? SiteChange::Kind::PageRecord
+                                : kind == "product" ? SiteChange::Kind::Product
+                                                    : SiteChange::Kind::Style;
+            addChange(freshness.changes,
+                      {change, kind == "page" ? std::string() : std::to_string(number)});
+        } else if (kind == "medium") {
+            std::string size;
+            std::string time;
+            fields >> size >> time;
+            std::string windowsPath;
+            std::getline(fields >> std::ws, windowsPath);
+            std::string now = "- -";
+            try {
+                now = mediumState(state.drive.resolve(windowsPath));
+            } catch (const Error&) {
+            }
+            if (now != size + " " + time) {
+                addChange(freshness.changes, {SiteChange::Kind::Medium, windowsPath});
+            }
+        }
+    }
+    if (!freshness.options) {
+        std::erase_if(freshness.changes, [](const SiteChange& change) {
+            return change.kind != SiteChange::Kind::SiteMissing;
+        });
+    }
+    return freshness;
+}
+
+}  // namespace tarvomen::generator
