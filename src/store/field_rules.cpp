@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "platform/cp1252.hpp"
+#include "store/media_files.hpp"
 #include "store/numbers.hpp"
 #include "store/own_text.hpp"
 
@@ -16,7 +17,7 @@ constexpr FieldRule kPageRules[] = {
     {"DomainName", Rule::Text},
     {"Title", Rule::Text},
     {"Heading", Rule::Text},
-    {"LogoImage", Rule::Text},
+    {"LogoImage", Rule::Picture},
     {"CompanyName", Rule::Text},
     {"CompanyAddress", Rule::Text},
     {"City", Rule::Text},
@@ -39,8 +40,8 @@ constexpr FieldRule kPageRules[] = {
     {"CurrencySymbol", Rule::Text},
     {"LinkHeading[0]", Rule::Text},
     {"LinkHeading[1]", Rule::Text},
-    {"LinkImage[0]", Rule::Text},
-    {"LinkImage[1]", Rule::Text},
+    {"LinkImage[0]", Rule::Picture},
+    {"LinkImage[1]", Rule::Picture},
     {"LinkImageText[0]", Rule::Text},
     {"LinkImageText[1]", Rule::Text},
     {"LinkVideoText[0]", Rule::Text},
@@ -50,21 +51,27 @@ constexpr FieldRule kPageRules[] = {
 };
 
 constexpr FieldRule kProductRules[] = {
-    {"RecordNo", Rule::RecordNo},        {"ProductName", Rule::Text}, {"Description", Rule::Text},
-    {"QuantityPerUnit", Rule::Quantity}, {"UnitPrice", Rule::Price},  {"ProductImage", Rule::Text},
-    {"BodyText", Rule::Trimmed},         {"ImageText", Rule::Text},   {"VideoText", Rule::Text},
+    {"RecordNo", Rule::RecordNo}, {"ProductName", Rule::Text},
+    {"Description", Rule::Text},  {"QuantityPerUnit", Rule::Quantity},
+    {"UnitPrice", Rule::Price},   {"ProductImage", Rule::Picture},
+    {"BodyText", Rule::Trimmed},  {"ImageText", Rule::Text},
+    {"VideoText", Rule::Text},
 };
 
 // The style picker stores positions and derives the colour, font and size texts from them; the
 // media pickers store the media names and folder.
 constexpr FieldRule kStyleRules[] = {
-    {"RecordNo", Rule::RecordNo},   {"StyleIndex", Rule::Positions}, {"ScreenColor", Rule::Kept},
-    {"LinkColor", Rule::Kept},      {"ActiveLinkColor", Rule::Kept}, {"BoxColor", Rule::Kept},
-    {"BoxTextColor", Rule::Kept},   {"BoxFont", Rule::Kept},         {"BoxTextSize", Rule::Kept},
-    {"TextColor", Rule::Kept},      {"TextSize", Rule::Kept},        {"TextFont", Rule::Kept},
-    {"BackgroundFile", Rule::Text}, {"BannerFile", Rule::Text},      {"RulerFile", Rule::Text},
-    {"ImageFile", Rule::Text},      {"ControlFile", Rule::Text},     {"SoundFile", Rule::Text},
-    {"VideoFile", Rule::Text},      {"MediaFolder", Rule::Text},     {"LinkToProfile", Rule::Flag},
+    {"RecordNo", Rule::RecordNo},    {"StyleIndex", Rule::Positions},
+    {"ScreenColor", Rule::Kept},     {"LinkColor", Rule::Kept},
+    {"ActiveLinkColor", Rule::Kept}, {"BoxColor", Rule::Kept},
+    {"BoxTextColor", Rule::Kept},    {"BoxFont", Rule::Kept},
+    {"BoxTextSize", Rule::Kept},     {"TextColor", Rule::Kept},
+    {"TextSize", Rule::Kept},        {"TextFont", Rule::Kept},
+    {"BackgroundFile", Rule::Text},  {"BannerFile", Rule::Text},
+    {"RulerFile", Rule::Text},       {"ImageFile", Rule::Text},
+    {"ControlFile", Rule::Text},     {"SoundFile", Rule::Text},
+    {"VideoFile", Rule::Text},       {"MediaFolder", Rule::MediaFolder},
+    {"LinkToProfile", Rule::Flag},
 };
 
 // Why a number was refused, naming the field and what was typed.
@@ -150,6 +157,36 @@ StyleIndexArray storedPositions(const AppState& state, std::string_view value) {
     return index;
 }
 
+// Refuses a picture that is no GIF or JPEG, and a picture or media folder in the program
+// folder: the generator copies what they name into the published site.
+void checkMediaPlace(const AppState& state, Rule rule, std::string_view name,
+                     std::string_view value) {
+    const std::string_view path = trimBlanks(value);
+    if (path.empty()) return;
+    const std::string field(name), typed(path);
+    if (rule == Rule::Picture && mediaKindOf(path) != MediaKind::Picture) {
+        throw RefusedValue(
+            ownText(state,
+                    (field + ": \"" + typed +
+                     "\" is not a GIF or JPEG picture (.gif, .jpg). Nothing was saved.")
+                        .c_str(),
+                    (field + " : « " + typed +
+                     " » n'est pas une image GIF ou JPEG (.gif, .jpg). Rien n'a été enregistré.")
+                        .c_str()));
+    }
+    if (isInProgramFolder(state.drive, path)) {
+        throw RefusedValue(ownText(
+            state,
+            (field + ": \"" + typed +
+             "\" lies in the program folder, whose files are never published. Nothing was saved.")
+                .c_str(),
+            (field + " : « " + typed +
+             " » est dans le dossier du programme, dont les fichiers ne sont jamais publiés. Rien "
+             "n'a été enregistré.")
+                .c_str()));
+    }
+}
+
 template <class Record>
 void setRecordField(const AppState& state, std::span<const FieldRule> rules, Record& record,
                     std::string_view name, std::string_view value) {
@@ -157,6 +194,9 @@ void setRecordField(const AppState& state, std::span<const FieldRule> rules, Rec
     if (!rule) throw RefusedValue("unknown field \"" + std::string(name) + "\".");
     if (rule->rule == Rule::RecordNo || rule->rule == Rule::Kept) {
         throw RefusedValue("the field " + std::string(name) + " cannot be set.");
+    }
+    if (rule->rule == Rule::Picture || rule->rule == Rule::MediaFolder) {
+        checkMediaPlace(state, rule->rule, name, value);
     }
     Record::visit(record, [&](std::string_view fieldName, auto& field) {
         if (fieldName != name) return;

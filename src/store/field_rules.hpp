@@ -15,16 +15,19 @@ namespace tarvomen::fields {
 // The editors' saves and the command line both store through setField, so the same value gives
 // the same bytes either way.
 enum class Rule {
-    Text,       // converted to Windows-1252, then cut to the width or blank-padded
-    Trimmed,    // as Text, after removing the blanks at both ends (the long body texts)
-    Quantity,   // wholly a number, rounded to a whole number (numbers::readQuantity)
-    Price,      // wholly a number, rounded to four decimals (numbers::readUnitPrice)
-    Flag,       // "-1" (True) or "0"
-    Positions,  // ten comma-separated picker positions: colours, sizes (0-5) and fonts
-    RecordNo,   // never entered: a product's save sets it to its record number - 1, the page
-                // record keeps it as read (setRecordNo)
-    Kept,       // never entered: written back as read (Reserved1) or derived from the
-                // positions (the style's colour, font and size texts)
+    Text,         // converted to Windows-1252, then cut to the width or blank-padded
+    Trimmed,      // as Text, after removing the blanks at both ends (the long body texts)
+    Quantity,     // wholly a number, rounded to a whole number (numbers::readQuantity)
+    Price,        // wholly a number, rounded to four decimals (numbers::readUnitPrice)
+    Flag,         // "-1" (True) or "0"
+    Picture,      // as Text; a path that names a GIF or JPEG picture outside the program folder,
+                  // or blank
+    MediaFolder,  // as Text; a folder outside the program folder (its media folder excepted)
+    Positions,    // ten comma-separated picker positions: colours, sizes (0-5) and fonts
+    RecordNo,     // never entered: a product's save sets it to its record number - 1, the page
+                  // record keeps it as read (setRecordNo)
+    Kept,         // never entered: written back as read (Reserved1) or derived from the
+                  // positions (the style's colour, font and size texts)
 };
 
 struct FieldRule {
