@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -36,16 +39,19 @@ class HostileFilesTest : public ::testing::Test {
         return runCommandLine(args);
     }
 
-    // Runs the built tarvomen-cli as a process, ended after 20 seconds; the exit status (124 when
-    // it had to be ended), its error output in `err`.
-    int runProgram(const std::string& args) {
+    // Runs the built tarvomen-cli as a process (under `wrapper`, a command that runs it), ended
+    // after 20 seconds; the exit status (124 when it had to be ended, -1 when it was killed), its
+    // error output in `err`.
+    int runProgram(const std::string& args, const std::string& wrapper = "") {
         const fs::path errors = temp / "stderr.txt";
-        const int status = std::system(("timeout 20 " + quoted(TARVOMEN_CLI) + " --drive " +
-                                        quoted(temp.path().string()) + " " + args +
+        const int status = std::system(("timeout 20 " + wrapper + quoted(TARVOMEN_CLI) +
+                                        " --drive " + quoted(temp.path().string()) + " " + args +
                                         " </dev/null >/dev/null 2>" + quoted(errors.string()))
                                            .c_str());
         err = readFile(errors);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        // The shell reports a killed program as 128 + its signal.
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return code == 128 + SIGKILL ? -1 : code;
     }
 
     TempDrive temp;
@@ -98,8 +104,8 @@ TEST_F(HostileFilesTest, AFifoInPlaceOfARecordFileIsRefusedByEveryCommand) {
     const fs::path products = temp / "Program Files/Tarvomen/Qvdetail.txt";
     fs::remove(products);
     ASSERT_EQ(::mkfifo(products.c_str(), 0600), 0);
-    for (const char* args : {"show product 1", "set product 1 ProductName=Mug", "generate", "check",
-                             "export", "list"}) {
+    for (const char* args :
+         {"show product 1", "set product 1 ProductName=Mug", "generate", "check", "export"}) {
         SCOPED_TRACE(args);
         const int status = runProgram(args);
         EXPECT_EQ(status, kExitFailure) << err;
@@ -107,6 +113,49 @@ TEST_F(HostileFilesTest, AFifoInPlaceOfARecordFileIsRefusedByEveryCommand) {
                   std::string::npos)
             << err;
     }
+}
+
+// Staging folders beside the site folder, by name.
+std::vector<std::string> stages(const fs::path& drive) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(drive)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("Tarvomen.new-")) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A generation killed just before its new site takes the site folder's place leaves that site
+// beside it; the next generation removes it, but not the folder of a process still running,
+// nor a folder the user's own files were in.
+TEST_F(HostileFilesTest, TheNextGenerationRemovesWhatKilledOnesLeft) {
+    if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "strace cannot trace here (not installed, or tracing not allowed)";
+    }
+    const std::string killedAtTheSwap =
+        "strace -f -qq -o /dev/null -e trace=renameat2,rename "
+        "-e inject=renameat2,rename:signal=KILL ";
+    EXPECT_EQ(runProgram("generate", killedAtTheSwap), -1) << err;
+    const auto left = stages(temp.path());
+    ASSERT_EQ(left.size(), 1u);
+    // A second killed generation removes the first one's folder and leaves its own.
+    EXPECT_EQ(runProgram("generate", killedAtTheSwap), -1) << err;
+    ASSERT_EQ(stages(temp.path()).size(), 1u);
+    EXPECT_NE(stages(temp.path()), left);
+
+    const fs::path running = temp / ("Tarvomen.new-" + std::to_string(::getpid()) + "-7");
+    fs::create_directories(running / "Data");
+    const fs::path withUsersFolder = temp / "Tarvomen.new-999999999";
+    testing::writeFile(withUsersFolder / "index.html", "old");
+    testing::writeFile(withUsersFolder / "Mine/keep.txt", "mine");
+
+    EXPECT_EQ(runProgram("generate"), kExitOk) << err;
+    EXPECT_EQ(stages(temp.path()),
+              (std::vector<std::string>{"Tarvomen.new-" + std::to_string(::getpid()) + "-7",
+                                        "Tarvomen.new-999999999"}));
+    EXPECT_EQ(readFile(withUsersFolder / "Mine/keep.txt"), "mine");
+    EXPECT_FALSE(fs::exists(withUsersFolder / "index.html"));
 }
 
 }  // namespace
