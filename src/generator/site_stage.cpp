@@ -11,12 +11,14 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "generator/generator.hpp"
+#include "generator/media_copy.hpp"
 #include "platform/error.hpp"
 
 namespace tarvomen::generator {
@@ -137,6 +139,48 @@ void removeStaleStages(const fs::path& parent) {
     }
 }
 
+// Puts the new site into a site folder that cannot be swapped (a mount point, or a folder on
+// another file system than the one beside it) by replacing its contents in place: the new
+// media first and the pages after them, each file whole, so that no page names a medium that is
+// not there yet; then the previous site's files that the new one does not have go. Folders of
+// the user's stay, as in a swap.
+void replaceContents(GenerationRun& run, const fs::path& site, const fs::path& stage) {
+    const std::string what =
+        std::string("The new site cannot be copied into the site folder ") + kSiteFolderPath;
+    std::string data = dataNameIn(entriesOf(site));
+    if (data != kDataName && run.dataFolders.empty() &&
+        ::rename((site / data).c_str(), (site / kDataName).c_str()) == 0) {
+        data = kDataName;
+    }
+    if (::mkdir((site / data).c_str(), 0777) != 0 && errno != EEXIST) fail(what, errno);
+    CopyHints hints;
+    const auto copyFiles = [&](const fs::path& from, const fs::path& to) {
+        std::set<std::string> names;
+        for (const Entry& entry : entriesOf(from)) {
+            if (entry.directory) continue;
+            if (const int error = CopyMediaFile(from / entry.name, to / entry.name, false, hints)) {
+                fail(what + " (" + (to / entry.name).string() + ")", error);
+            }
+            names.insert(entry.name);
+        }
+        return names;
+    };
+    const auto keepOnly = [](const fs::path& folder, const std::set<std::string>& names) {
+        for (const Entry& entry : entriesOf(folder)) {
+            if (!entry.directory && !names.count(entry.name)) {
+                ::unlink((folder / entry.name).c_str());
+            }
+        }
+    };
+    const std::set<std::string> media = copyFiles(stage / kDataName, site / data);
+    const std::set<std::string> pages = copyFiles(stage, site);
+    keepOnly(site / data, media);
+    keepOnly(site, pages);
+    DiscardSiteStage(run);
+    run.result.copiedIntoSiteFolder = true;
+    run.state.drive.changeDirectory(kSiteFolderPath);
+}
+
 }  // namespace
 
 void OpenSiteStage(GenerationRun& run) {
@@ -185,12 +229,18 @@ void CommitSiteStage(GenerationRun& run) {
     }
 
     fs::path previous = stage;  // where the previous site is once the new one is in place
+    // A mount point cannot be renamed (EBUSY), nor a folder moved across file systems (EXDEV).
+    const auto cannotSwap = [](int error) { return error == EBUSY || error == EXDEV; };
     if (::renameat2(AT_FDCWD, stage.c_str(), AT_FDCWD, site.c_str(), RENAME_EXCHANGE) != 0) {
+        if (cannotSwap(errno)) return replaceContents(run, site, stage);
         if (errno != EINVAL && errno != ENOSYS) fail(what, errno);
         // Without an exchange the previous site steps aside first.
         previous =
             site.parent_path() / (std::string(kSiteName) + ".old-" + std::to_string(::getpid()));
-        if (::rename(site.c_str(), previous.c_str()) != 0) fail(what, errno);
+        if (::rename(site.c_str(), previous.c_str()) != 0) {
+            if (cannotSwap(errno)) return replaceContents(run, site, stage);
+            fail(what, errno);
+        }
         if (::rename(stage.c_str(), site.c_str()) != 0) {
             const int error = errno;
             ::rename(previous.c_str(), site.c_str());

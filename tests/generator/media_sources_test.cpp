@@ -1,6 +1,7 @@
 // Which files a generation takes as media: a record or style can name any file of the drive,
 // but only pictures, sounds and videos outside the program folder reach the published site.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -41,6 +42,7 @@ TEST_P(MediaSources, OnlyPicturesSoundsAndVideosOutsideTheProgramFolderAreCopied
     writeFile(shop.temp / "Pictures/mug.png", "PNG mug");
     fs::create_directory_symlink("..", shop.temp / "Program Files/Tarvomen/TMedia/MIXLINK");
     writeFile(shop.temp / "Program Files/Tarvomen/Qvprofile.txt", "secret");
+    ASSERT_EQ(::mkfifo((shop.temp / "Pictures/pipe.gif").c_str(), 0600), 0);
 
     shop.selectHomePage();
     const GenerationResult result = Generate(shop.state);
@@ -66,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "C:\\Program Files\\Tarvomen\\TMedia\\MIXONE\\mug.GIF", nullptr},
                       SourceCase{"the page record", "C:\\Program Files\\Tarvomen\\Qvprofile.txt",
                                  "not a picture, sound or video"},
+                      SourceCase{"a FIFO named as a picture, never waited on",
+                                 "C:\\Pictures\\pipe.gif", "Invalid argument"},
                       SourceCase{"a picture of a kind no picker offers", "C:\\Pictures\\mug.png",
                                  "not a picture, sound or video"},
                       SourceCase{"a picture among the publish state",
