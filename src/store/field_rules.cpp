@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <type_traits>
 
 #include "platform/cp1252.hpp"
@@ -17,7 +18,7 @@ constexpr FieldRule kPageRules[] = {
     {"DomainName", Rule::Text},
     {"Title", Rule::Text},
     {"Heading", Rule::Text},
-    {"LogoImage", Rule::Picture},
+    {"LogoImage", Rule::Text},
     {"CompanyName", Rule::Text},
     {"CompanyAddress", Rule::Text},
     {"City", Rule::Text},
@@ -40,8 +41,8 @@ constexpr FieldRule kPageRules[] = {
     {"CurrencySymbol", Rule::Text},
     {"LinkHeading[0]", Rule::Text},
     {"LinkHeading[1]", Rule::Text},
-    {"LinkImage[0]", Rule::Picture},
-    {"LinkImage[1]", Rule::Picture},
+    {"LinkImage[0]", Rule::Text},
+    {"LinkImage[1]", Rule::Text},
     {"LinkImageText[0]", Rule::Text},
     {"LinkImageText[1]", Rule::Text},
     {"LinkVideoText[0]", Rule::Text},
@@ -51,27 +52,21 @@ constexpr FieldRule kPageRules[] = {
 };
 
 constexpr FieldRule kProductRules[] = {
-    {"RecordNo", Rule::RecordNo}, {"ProductName", Rule::Text},
-    {"Description", Rule::Text},  {"QuantityPerUnit", Rule::Quantity},
-    {"UnitPrice", Rule::Price},   {"ProductImage", Rule::Picture},
-    {"BodyText", Rule::Trimmed},  {"ImageText", Rule::Text},
-    {"VideoText", Rule::Text},
+    {"RecordNo", Rule::RecordNo},        {"ProductName", Rule::Text}, {"Description", Rule::Text},
+    {"QuantityPerUnit", Rule::Quantity}, {"UnitPrice", Rule::Price},  {"ProductImage", Rule::Text},
+    {"BodyText", Rule::Trimmed},         {"ImageText", Rule::Text},   {"VideoText", Rule::Text},
 };
 
 // The style picker stores positions and derives the colour, font and size texts from them; the
 // media pickers store the media names and folder.
 constexpr FieldRule kStyleRules[] = {
-    {"RecordNo", Rule::RecordNo},    {"StyleIndex", Rule::Positions},
-    {"ScreenColor", Rule::Kept},     {"LinkColor", Rule::Kept},
-    {"ActiveLinkColor", Rule::Kept}, {"BoxColor", Rule::Kept},
-    {"BoxTextColor", Rule::Kept},    {"BoxFont", Rule::Kept},
-    {"BoxTextSize", Rule::Kept},     {"TextColor", Rule::Kept},
-    {"TextSize", Rule::Kept},        {"TextFont", Rule::Kept},
-    {"BackgroundFile", Rule::Text},  {"BannerFile", Rule::Text},
-    {"RulerFile", Rule::Text},       {"ImageFile", Rule::Text},
-    {"ControlFile", Rule::Text},     {"SoundFile", Rule::Text},
-    {"VideoFile", Rule::Text},       {"MediaFolder", Rule::MediaFolder},
-    {"LinkToProfile", Rule::Flag},
+    {"RecordNo", Rule::RecordNo},   {"StyleIndex", Rule::Positions}, {"ScreenColor", Rule::Kept},
+    {"LinkColor", Rule::Kept},      {"ActiveLinkColor", Rule::Kept}, {"BoxColor", Rule::Kept},
+    {"BoxTextColor", Rule::Kept},   {"BoxFont", Rule::Kept},         {"BoxTextSize", Rule::Kept},
+    {"TextColor", Rule::Kept},      {"TextSize", Rule::Kept},        {"TextFont", Rule::Kept},
+    {"BackgroundFile", Rule::Text}, {"BannerFile", Rule::Text},      {"RulerFile", Rule::Text},
+    {"ImageFile", Rule::Text},      {"ControlFile", Rule::Text},     {"SoundFile", Rule::Text},
+    {"VideoFile", Rule::Text},      {"MediaFolder", Rule::Text},     {"LinkToProfile", Rule::Flag},
 };
 
 // Why a number was refused, naming the field and what was typed.
@@ -157,14 +152,21 @@ StyleIndexArray storedPositions(const AppState& state, std::string_view value) {
     return index;
 }
 
+// The fields that name a picture file by its path; with the style's MediaFolder, the places
+// the generator copies media from.
+constexpr std::string_view kPictureFields[] = {"LogoImage", "LinkImage[0]", "LinkImage[1]",
+                                               "ProductImage"};
+
 // Refuses a picture that is no GIF or JPEG, and a picture or media folder in the program
 // folder: the generator copies what they name into the published site.
-void checkMediaPlace(const AppState& state, Rule rule, std::string_view name,
-                     std::string_view value) {
+void checkMediaPlace(const AppState& state, std::string_view name, std::string_view value) {
+    const bool picture = std::find(std::begin(kPictureFields), std::end(kPictureFields), name) !=
+                         std::end(kPictureFields);
+    if (!picture && name != "MediaFolder") return;
     const std::string_view path = trimBlanks(value);
     if (path.empty()) return;
     const std::string field(name), typed(path);
-    if (rule == Rule::Picture && mediaKindOf(path) != MediaKind::Picture) {
+    if (picture && mediaKindOf(path) != MediaKind::Picture) {
         throw RefusedValue(
             ownText(state,
                     (field + ": \"" + typed +
@@ -195,9 +197,7 @@ void setRecordField(const AppState& state, std::span<const FieldRule> rules, Rec
     if (rule->rule == Rule::RecordNo || rule->rule == Rule::Kept) {
         throw RefusedValue("the field " + std::string(name) + " cannot be set.");
     }
-    if (rule->rule == Rule::Picture || rule->rule == Rule::MediaFolder) {
-        checkMediaPlace(state, rule->rule, name, value);
-    }
+    checkMediaPlace(state, name, value);
     Record::visit(record, [&](std::string_view fieldName, auto& field) {
         if (fieldName != name) return;
         using T = std::decay_t<decltype(field)>;

@@ -15,19 +15,16 @@ namespace tarvomen::fields {
 // The editors' saves and the command line both store through setField, so the same value gives
 // the same bytes either way.
 enum class Rule {
-    Text,         // converted to Windows-1252, then cut to the width or blank-padded
-    Trimmed,      // as Text, after removing the blanks at both ends (the long body texts)
-    Quantity,     // wholly a number, rounded to a whole number (numbers::readQuantity)
-    Price,        // wholly a number, rounded to four decimals (numbers::readUnitPrice)
-    Flag,         // "-1" (True) or "0"
-    Picture,      // as Text; a path that names a GIF or JPEG picture outside the program folder,
-                  // or blank
-    MediaFolder,  // as Text; a folder outside the program folder (its media folder excepted)
-    Positions,    // ten comma-separated picker positions: colours, sizes (0-5) and fonts
-    RecordNo,     // never entered: a product's save sets it to its record number - 1, the page
-                  // record keeps it as read (setRecordNo)
-    Kept,         // never entered: written back as read (Reserved1) or derived from the
-                  // positions (the style's colour, font and size texts)
+    Text,       // converted to Windows-1252, then cut to the width or blank-padded
+    Trimmed,    // as Text, after removing the blanks at both ends (the long body texts)
+    Quantity,   // wholly a number, rounded to a whole number (numbers::readQuantity)
+    Price,      // wholly a number, rounded to four decimals (numbers::readUnitPrice)
+    Flag,       // "-1" (True) or "0"
+    Positions,  // ten comma-separated picker positions: colours, sizes (0-5) and fonts
+    RecordNo,   // never entered: a product's save sets it to its record number - 1, the page
+                // record keeps it as read (setRecordNo)
+    Kept,       // never entered: written back as read (Reserved1) or derived from the
+                // positions (the style's colour, font and size texts)
 };
 
 struct FieldRule {
@@ -54,6 +51,9 @@ class RefusedValue : public Error {
 // unknown field, a field that is never entered or a value its rule refuses, and EncodingError for
 // text that Windows-1252 cannot hold; the record is unchanged then. `state` gives the language of
 // the messages and the font list that a style's positions index.
+// A picture (LogoImage, LinkImage, ProductImage) must also be a GIF or JPEG file, and neither a
+// picture nor a style's MediaFolder may lie in the program folder outside its media folder: the
+// generator publishes what they name.
 void setField(const AppState& state, PageRecord& record, std::string_view name,
               std::string_view value);
 void setField(const AppState& state, ProductRecord& record, std::string_view name,
