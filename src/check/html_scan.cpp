@@ -1,5 +1,6 @@
 #include "check/html_scan.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -16,8 +17,15 @@ std::string upper(std::string_view s) {
     return out;
 }
 
-// Reads one tag starting at html[at] == '<'; returns false when it is not a tag.
-bool readTag(std::string_view html, std::size_t at, Tag& tag) {
+// Reads one tag starting at html[at] == '<'; returns false when it is not a tag. Keeps the
+// attributes `wanted` names, or every one when `all`.
+bool readTag(std::string_view html, std::size_t at, std::span<const std::string_view> wanted,
+             bool all, Tag& tag) {
+    const auto keep = [&](const std::string& name) {
+        if (!all && std::find(wanted.begin(), wanted.end(), name) == wanted.end()) return false;
+        return all || tag.attribute(name) == nullptr;
+    };
+    tag.start = at;
     std::size_t i = at + 1;
     const std::size_t nameStart = i;
     if (i < html.size() && html[i] == '/') ++i;
@@ -38,12 +46,12 @@ bool readTag(std::string_view html, std::size_t at, Tag& tag) {
         std::size_t look = i;
         while (look < html.size() && isSpace(html[look])) ++look;
         if (look >= html.size() || html[look] != '=') {
-            tag.attributes.emplace_back(std::move(name), std::string{});
+            if (keep(name)) tag.attributes.emplace_back(std::move(name), std::string{});
             continue;
         }
         i = look + 1;
         while (i < html.size() && isSpace(html[i])) ++i;
-        std::string value;
+        std::string_view value;
         if (i < html.size() && (html[i] == '"' || html[i] == '\'')) {
             const char quote = html[i];
             const std::size_t close = html.find(quote, i + 1);
@@ -55,7 +63,7 @@ bool readTag(std::string_view html, std::size_t at, Tag& tag) {
             while (i < html.size() && !isSpace(html[i]) && html[i] != '>') ++i;
             value = html.substr(valueStart, i - valueStart);
         }
-        tag.attributes.emplace_back(std::move(name), decodeReferences(value));
+        if (keep(name)) tag.attributes.emplace_back(std::move(name), decodeReferences(value));
     }
     tag.end = i;
     return true;
@@ -70,8 +78,11 @@ const std::string* Tag::attribute(std::string_view upperName) const {
     return nullptr;
 }
 
-std::vector<Tag> scanTags(std::string_view html) {
-    std::vector<Tag> tags;
+namespace {
+
+void scan(std::string_view html, std::span<const std::string_view> wanted, bool all,
+          const std::function<void(const Tag&)>& visit) {
+    Tag tag;
     std::size_t i = 0;
     while ((i = html.find('<', i)) != std::string_view::npos) {
         if (html.substr(i, 4) == "<!--") {
@@ -80,14 +91,25 @@ std::vector<Tag> scanTags(std::string_view html) {
             i = close + 3;
             continue;
         }
-        Tag tag;
-        if (readTag(html, i, tag)) {
+        if (readTag(html, i, wanted, all, tag)) {
             i = tag.end;
-            tags.push_back(std::move(tag));
+            visit(tag);
         } else {
             ++i;
         }
     }
+}
+
+}  // namespace
+
+void forEachTag(std::string_view html, std::span<const std::string_view> wanted,
+                const std::function<void(const Tag&)>& visit) {
+    scan(html, wanted, false, visit);
+}
+
+std::vector<Tag> scanTags(std::string_view html) {
+    std::vector<Tag> tags;
+    scan(html, {}, true, [&](const Tag& tag) { tags.push_back(tag); });
     return tags;
 }
 
@@ -114,7 +136,9 @@ std::string decodeReferences(std::string_view text) {
         {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}, {"nbsp", '\xA0'}};
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::size_t semi = text[i] == '&' ? text.find(';', i) : std::string_view::npos;
+        // A reference is short: the ";" is looked for within a few bytes, never to the end.
+        const std::size_t semi =
+            text[i] == '&' ? text.substr(0, i + 10).find(';', i) : std::string_view::npos;
         if (semi == std::string_view::npos || semi - i > 8) {
             out += text[i];
             continue;

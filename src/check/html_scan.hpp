@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,13 +14,20 @@ namespace tarvomen::check {
 struct Tag {
     std::string name;                                             // "A", "/A", "IMG" ...
     std::vector<std::pair<std::string, std::string>> attributes;  // name in upper case, value
+    std::size_t start = 0;                                        // offset of the tag's "<"
     std::size_t end = 0;                                          // offset just past the tag's ">"
 
     // The value of an attribute given with a value, or nothing.
     const std::string* attribute(std::string_view upperName) const;
 };
 
-// The tags of a page in order; comments are skipped.
+// Hands each tag of a page to `visit` in order, comments skipped, in one pass over the page.
+// Only the attributes named in `wanted` (upper case) are kept, the first of each name as a
+// browser takes it, so that a hostile tag of millions of attributes costs no memory.
+void forEachTag(std::string_view html, std::span<const std::string_view> wanted,
+                const std::function<void(const Tag&)>& visit);
+
+// The tags of a page in order with all their attributes; comments are skipped.
 std::vector<Tag> scanTags(std::string_view html);
 
 // The text between two offsets with the tags removed, character references decoded and runs of

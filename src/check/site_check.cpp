@@ -1,17 +1,27 @@
 #include "check/site_check.hpp"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "check/ascii_case.hpp"
 #include "check/html_scan.hpp"
 #include "check/media_kind.hpp"
 #include "platform/cp1252.hpp"
+#include "platform/drive_walk.hpp"
 #include "platform/error.hpp"
-#include "platform/file_bytes.hpp"
+#include "store/media_files.hpp"
 #include "store/own_text.hpp"
 #include "store/site_paths.hpp"
 
@@ -60,42 +70,106 @@ std::string percentDecode(std::string_view s) {
     return out;
 }
 
-// The files of the site folder by their site-relative path ("Data/3.GIF"), exact and folded.
+// The files of the site folder by their site-relative path ("Data/3.GIF"), exact and folded,
+// and the folders too deep to be read whole.
 struct SiteListing {
     std::set<std::string> exact;
     std::map<std::string, std::string> byFolded;  // lower-case path -> path on disk
     std::map<std::string, std::uintmax_t> sizes;
+    std::vector<std::string> tooDeep;  // folders whose path reaches the system's length limit
 };
 
+// Lists the site folder's regular files without following links: nothing outside the site
+// folder is read. Folders are opened one at a time from the site folder's descriptor; a chain
+// of folders whose path would reach PATH_MAX is noted, not entered.
 SiteListing listSite(const fs::path& root) {
     SiteListing files;
-    std::error_code ec;
-    fs::recursive_directory_iterator it(root, ec), end;
-    if (ec) throw Error("The site folder " + root.string() + " cannot be read: " + ec.message());
-    for (; it != end; it.increment(ec)) {
-        if (ec) break;
-        // Links are not followed: nothing outside the site folder is read.
-        if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
-        const std::string relative = fs::relative(it->path(), root, ec).generic_string();
-        files.exact.insert(relative);
-        files.byFolded.emplace(lowerAscii(relative), relative);
-        files.sizes[relative] = it->file_size(ec);
+    const drive_walk::Fd rootFd(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!rootFd) {
+        throw Error("The site folder " + root.string() +
+                    " cannot be read: " + std::strerror(errno));
+    }
+    std::vector<std::string> folders{""};
+    bool first = true;
+    while (!folders.empty()) {
+        const std::string folder = std::move(folders.back());
+        folders.pop_back();
+        auto opened = drive_walk::openWithoutLinks(drive_walk::Method::openat2, rootFd.get(),
+                                                   folder, O_RDONLY | O_DIRECTORY);
+        DIR* dir = opened.fd ? ::fdopendir(opened.fd.get()) : nullptr;
+        if (!dir) {
+            if (first) {
+                throw Error("The site folder " + root.string() + " cannot be read: " +
+                            std::strerror(opened.error ? opened.error : errno));
+            }
+            continue;
+        }
+        opened.fd.release();
+        first = false;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            struct stat st {};
+            if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            const std::string relative = drive_walk::joined(folder, name);
+            if (S_ISDIR(st.st_mode)) {
+                if (root.native().size() + 1 + relative.size() + 1 >= PATH_MAX) {
+                    files.tooDeep.push_back(relative);
+                } else {
+                    folders.push_back(relative);
+                }
+            } else if (S_ISREG(st.st_mode)) {
+                files.exact.insert(relative);
+                files.byFolded.emplace(lowerAscii(relative), relative);
+                files.sizes[relative] = static_cast<std::uintmax_t>(st.st_size);
+            }
+        }
+        ::closedir(dir);
     }
     return files;
+}
+
+// The bytes of a regular file of the site; nothing for anything else (a FIFO is not waited
+// on, a link not followed) or a file that cannot be read.
+std::optional<std::string> readSiteFile(const fs::path& file) {
+    const drive_walk::Fd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    std::string bytes;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
 }
 
 // The site-relative path a reference names, and whether a host that compares names exactly
 // serves it under the name as written.
 struct Resolved {
-    enum class Kind { External, SamePage, OutsideSite, InSite } kind = Kind::External;
+    enum class Kind { External, SamePage, OutsideSite, OwnDisk, InSite } kind = Kind::External;
     std::string path;           // as written, decoded, relative to the site folder
     std::string fragment;       // after "#"
     bool prefixExact = true;    // the site prefix is one that a case-sensitive host serves
     bool mirroredOnly = false;  // written with the mirror prefix, which holds pages only
 };
 
+// A reference to a file on the owner's own computer: a drive letter ("C:\\My Documents\\a.gif",
+// "c:/a.gif"), a network share ("\\\\host\\a.gif") or a file: URL.
+bool isOwnDiskReference(std::string_view ref) {
+    const bool driveLetter = ref.size() >= 2 && std::isalpha(static_cast<unsigned char>(ref[0])) &&
+                             ref[1] == ':' && (ref.size() == 2 || ref[2] == '\\' || ref[2] == '/');
+    return driveLetter || ref.starts_with("\\\\") || lowerAscii(ref.substr(0, 5)) == "file:";
+}
+
 Resolved resolveReference(std::string_view page, std::string_view reference) {
     Resolved r;
+    if (isOwnDiskReference(reference)) {
+        r.kind = Resolved::Kind::OwnDisk;
+        return r;
+    }
     std::string_view ref = reference;
     if (const std::size_t hash = ref.find('#'); hash != std::string_view::npos) {
         r.fragment = std::string(ref.substr(hash + 1));
@@ -154,31 +228,31 @@ Resolved resolveReference(std::string_view page, std::string_view reference) {
 
 // What one page holds that other pages' checks need.
 struct PageFacts {
-    std::string bytes;
-    std::vector<Tag> tags;
     std::string title;
     std::set<std::string> anchors;  // A NAME and id values
 };
 
-PageFacts readPage(const fs::path& file) {
+constexpr std::string_view kAnchorAttributes[] = {"NAME", "ID"};
+constexpr std::string_view kReferenceAttributes[] = {"HREF", "SRC", "BACKGROUND"};
+
+// The title (the text of the first TITLE to its end tag) and the places a page marks.
+PageFacts readPageFacts(std::string_view bytes) {
     PageFacts facts;
-    facts.bytes = readFileBytes(file).value_or(std::string{});
-    facts.tags = scanTags(facts.bytes);
-    for (std::size_t i = 0; i < facts.tags.size(); ++i) {
-        const Tag& tag = facts.tags[i];
-        if (tag.name == "TITLE" && facts.title.empty()) {
-            const auto close = std::find_if(facts.tags.begin() + i, facts.tags.end(),
-                                            [](const Tag& t) { return t.name == "/TITLE"; });
-            if (close != facts.tags.end()) {
-                const std::size_t closeStart = facts.bytes.rfind('<', close->end - 1);
-                facts.title = textBetween(facts.bytes, tag.end, closeStart);
+    std::optional<std::size_t> titleFrom;
+    forEachTag(bytes, kAnchorAttributes, [&](const Tag& tag) {
+        if (facts.title.empty()) {
+            if (tag.name == "TITLE" && !titleFrom) {
+                titleFrom = tag.end;
+            } else if (tag.name == "/TITLE" && titleFrom) {
+                facts.title = textBetween(bytes, *titleFrom, tag.start);
+                titleFrom.reset();
             }
         }
         if (const std::string* name = tag.name == "A" ? tag.attribute("NAME") : nullptr) {
             facts.anchors.insert(*name);
         }
         if (const std::string* id = tag.attribute("ID")) facts.anchors.insert(*id);
-    }
+    });
     return facts;
 }
 
@@ -206,10 +280,29 @@ class Checker {
     std::vector<Finding> run() {
         root_ = state_.drive.resolve(paths::kSiteFolder);
         files_ = listSite(root_);
-        for (const std::string& file : files_.exact) {
-            if (isPageName(file)) pages_.emplace(file, readPage(root_ / file));
+        for (const std::string& folder : files_.tooDeep) {
+            problem(folder, "",
+                    ownText(state_,
+                            "lies too deep: its path is longer than the system allows, so "
+                            "nothing in it can be read or published",
+                            "est trop profond : son chemin dépasse la longueur permise par le "
+                            "système, rien de ce qu'il contient ne peut être lu ni publié"));
         }
-        for (const auto& [page, facts] : pages_) checkPage(page, facts);
+        // Pages are read one at a time, twice: first what other pages' links need, then the
+        // references, so only one page is held at once.
+        for (const std::string& file : files_.exact) {
+            if (!isPageName(file)) continue;
+            const auto bytes = readSiteFile(root_ / file);
+            pages_.emplace(file, bytes ? readPageFacts(*bytes) : PageFacts{});
+        }
+        for (const auto& [page, facts] : pages_) {
+            const auto bytes = readSiteFile(root_ / page);
+            if (!bytes) {
+                problem(page, "", ownText(state_, "cannot be read", "ne peut être lu"));
+                continue;
+            }
+            checkPage(page, *bytes, facts);
+        }
         for (const auto& [file, size] : files_.sizes) {
             if (!isPageName(file)) checkMedium(file);
             if (size > options_.sizeLimit) {
@@ -239,21 +332,34 @@ class Checker {
         add(Finding::Severity::Hint, page, reference, std::move(message));
     }
 
-    void checkPage(const std::string& page, const PageFacts& facts) {
+    void checkPage(const std::string& page, std::string_view bytes, const PageFacts& facts) {
         const bool listsProducts =
             lowerAscii(page) == "index.html" || lowerAscii(page).starts_with("link3");
-        for (std::size_t i = 0; i < facts.tags.size(); ++i) {
-            const Tag& tag = facts.tags[i];
+        // A product link waiting for its end: its text, the product's name, runs to the next
+        // "</A>" or to the next link, which a browser takes as ending it.
+        struct ProductLink {
+            std::string written, target;
+            std::size_t textFrom;
+        };
+        std::optional<ProductLink> open;
+        forEachTag(bytes, kReferenceAttributes, [&](const Tag& tag) {
+            if (open && (tag.name == "/A" || tag.name == "A")) {
+                if (tag.name == "/A") {
+                    checkProductLink(page, open->written, open->target,
+                                     textBetween(bytes, open->textFrom, tag.start));
+                }
+                open.reset();
+            }
             bool isLink = false;
             const std::string* reference = referenceOf(tag, isLink);
-            if (!reference) continue;
+            if (!reference) return;
             const std::string written(trimBlanks(*reference));
-            if (written.empty()) continue;
-            const std::string target = checkReference(page, written, isLink, facts);
-            if (listsProducts && isLink && isProductPageName(target)) {
-                checkProductLink(page, written, facts, i, target);
+            if (written.empty()) return;
+            std::string target = checkReference(page, written, isLink, facts);
+            if (listsProducts && tag.name == "A" && isProductPageName(target)) {
+                open = ProductLink{written, std::move(target), tag.end};
             }
-        }
+        });
     }
 
     // Checks one reference; returns the site file it reaches, or empty.
@@ -265,6 +371,14 @@ class Checker {
                 return {};
             case Resolved::Kind::SamePage:
                 checkFragment(page, written, facts, r.fragment);
+                return {};
+            case Resolved::Kind::OwnDisk:
+                problem(page, written,
+                        ownText(state_,
+                                "is a file on this computer, which no visitor can reach: give the "
+                                "file to the site instead",
+                                "est un fichier de cet ordinateur, qu'aucun visiteur ne peut "
+                                "atteindre : donnez plutôt le fichier au site"));
                 return {};
             case Resolved::Kind::OutsideSite:
                 // A link may lead to the server's other pages; a picture or sound must be part of
@@ -315,12 +429,7 @@ class Checker {
     }
 
     void checkProductLink(const std::string& page, const std::string& written,
-                          const PageFacts& facts, std::size_t tagIndex, const std::string& target) {
-        const auto close = std::find_if(facts.tags.begin() + tagIndex + 1, facts.tags.end(),
-                                        [](const Tag& t) { return t.name == "/A"; });
-        if (close == facts.tags.end()) return;
-        const std::size_t closeStart = facts.bytes.rfind('<', close->end - 1);
-        const std::string name = textBetween(facts.bytes, facts.tags[tagIndex].end, closeStart);
+                          const std::string& target, const std::string& name) {
         const auto targetPage = pages_.find(target);
         if (name.empty() || targetPage == pages_.end()) return;
         if (targetPage->second.title != name) {
@@ -334,7 +443,16 @@ class Checker {
     }
 
     void checkMedium(const std::string& file) {
-        const auto bytes = readFileBytes(root_ / file);
+        if (mediaKindOf(file) == MediaKind::None) {
+            problem(file, "",
+                    ownText(state_,
+                            "is neither a page nor a picture, sound or video (.gif, .jpg, .wav, "
+                            ".avi, .mpg), yet it would be published with the site",
+                            "n'est ni une page, ni une image, ni un son, ni une vidéo (.gif, .jpg, "
+                            ".wav, .avi, .mpg), et serait pourtant publié avec le site"));
+            return;
+        }
+        const auto bytes = readSiteFile(root_ / file);
         if (!bytes) {
             problem(file, "", ownText(state_, "cannot be read", "ne peut être lu"));
             return;

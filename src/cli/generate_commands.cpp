@@ -87,6 +87,10 @@ int generatePage(Context& context, const PageSelection& page, const char* comman
         context.err << "tarvomen-cli " << command << ": " << DescribeMediaFailures(state, result)
                     << "\n";
     }
+    if (result.copiedIntoSiteFolder) {
+        context.err << "tarvomen-cli " << command << ": "
+                    << generator::DescribeSiteCopy(state, result) << "\n";
+    }
     if (result.shown == GenerationResult::Shown::Nothing) return kExitFailure;
     context.out << state.drive.resolve(result.shownPage).string() << "\n";
     const int status = result.complete() ? kExitOk : kExitFailure;

@@ -16,6 +16,8 @@
 #include "platform/cp1252.hpp"
 #include "platform/error.hpp"
 #include "platform/write_all.hpp"
+#include "store/media_files.hpp"
+#include "store/own_text.hpp"
 #include "store/site_paths.hpp"
 
 namespace tarvomen::generator {
@@ -65,10 +67,21 @@ void writeWholeFile(const GenerationRun& run, const std::string& windowsPath,
     if (::close(fd) != 0) fail(errno);
 }
 
-// Copies `MediaSource` to `MediaDest`; returns why it failed, or nothing.
+// Copies `MediaSource` to `MediaDest`; returns why it failed, or nothing. Only pictures,
+// sounds and videos are copied, and nothing of the program folder (the record files hold the
+// FTP password): a record or style can name any file of the drive.
 std::string copyMedia(GenerationRun& run) {
     const GeneratorState& g = run.generator;
+    if (mediaKindOf(g.MediaSource) == MediaKind::None) {
+        return ownText(run.state, "not a picture, sound or video (.gif, .jpg, .wav, .avi, .mpg)",
+                       "ni une image, ni un son, ni une vidéo (.gif, .jpg, .wav, .avi, .mpg)");
+    }
     try {
+        if (isInProgramFolder(run.state.drive, cp1252::toUtf8(g.MediaSource))) {
+            return ownText(run.state, "in the program folder, whose files are never published",
+                           "dans le dossier du programme, dont les fichiers ne sont jamais "
+                           "publiés");
+        }
         const std::filesystem::path from = run.mediaSource(cp1252::toUtf8(g.MediaSource));
         const std::filesystem::path to = SiteHostPath(run, g.MediaDest);
         const bool staged = !run.stage.empty();

@@ -85,6 +85,18 @@ GenerationResult Generate(AppState& state) {
     return Generate(state, state.Selection);
 }
 
+std::string DescribeSiteCopy(const AppState& state, const GenerationResult& result) {
+    if (!result.copiedIntoSiteFolder) return {};
+    return std::string(ownText(state, "The site folder ", "Le dossier du site ")) +
+           kSiteFolderPath +
+           ownText(state,
+                   " cannot be replaced as a whole (it is a mount point or lies on another file "
+                   "system), so the new site was copied into it file by file.",
+                   " ne peut être remplacé d'un bloc (c'est un point de montage, ou il est sur un "
+                   "autre système de fichiers) : le nouveau site y a été copié fichier par "
+                   "fichier.");
+}
+
 std::string DescribeMediaFailures(const AppState& state, const GenerationResult& result) {
     if (result.failedMedia.empty()) return {};
     std::string text = ownText(state,

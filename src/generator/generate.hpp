@@ -26,6 +26,9 @@ struct GenerationResult {
     std::vector<std::string> pages;  // every page written, Windows paths, in writing order
     std::vector<std::string> media;  // every medium copied, Windows paths of the copies
     std::vector<MediaFailure> failedMedia;
+    // The site folder could not be replaced as a whole (a mount point): the new site was copied
+    // into it file by file instead.
+    bool copiedIntoSiteFolder = false;
 
     // True when every page and every medium was written.
     bool complete() const { return failedMedia.empty(); }
@@ -44,6 +47,10 @@ struct GenerationResult {
 GenerationResult Generate(AppState& state, const PageSelection& page);
 // The same for the page selected in the program state (`state.Selection`).
 GenerationResult Generate(AppState& state);
+
+// What the user is told when the new site was copied into the site folder instead of taking
+// its place; empty otherwise.
+std::string DescribeSiteCopy(const AppState& state, const GenerationResult& result);
 
 // The failed media of `result` for the user, one line per medium with the pages that refer to
 // it; empty when every medium was copied.

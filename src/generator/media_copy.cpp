@@ -115,7 +115,8 @@ bool createdWithAllOf(mode_t mode, CopyHints& hints) {
 
 int CopyMediaFile(const std::filesystem::path& from, const std::filesystem::path& to, bool fresh,
                   CopyHints& hints) {
-    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    // O_NONBLOCK: a FIFO in the source's place is refused below instead of waiting for a writer.
+    Fd in(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (in.get() < 0) return errno;
     struct stat source {};
     if (::fstat(in.get(), &source) != 0) return errno;

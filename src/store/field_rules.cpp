@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <type_traits>
 
 #include "platform/cp1252.hpp"
+#include "store/media_files.hpp"
 #include "store/numbers.hpp"
 #include "store/own_text.hpp"
 
@@ -150,6 +152,43 @@ StyleIndexArray storedPositions(const AppState& state, std::string_view value) {
     return index;
 }
 
+// The fields that name a picture file by its path; with the style's MediaFolder, the places
+// the generator copies media from.
+constexpr std::string_view kPictureFields[] = {"LogoImage", "LinkImage[0]", "LinkImage[1]",
+                                               "ProductImage"};
+
+// Refuses a picture that is no GIF or JPEG, and a picture or media folder in the program
+// folder: the generator copies what they name into the published site.
+void checkMediaPlace(const AppState& state, std::string_view name, std::string_view value) {
+    const bool picture = std::find(std::begin(kPictureFields), std::end(kPictureFields), name) !=
+                         std::end(kPictureFields);
+    if (!picture && name != "MediaFolder") return;
+    const std::string_view path = trimBlanks(value);
+    if (path.empty()) return;
+    const std::string field(name), typed(path);
+    if (picture && mediaKindOf(path) != MediaKind::Picture) {
+        throw RefusedValue(
+            ownText(state,
+                    (field + ": \"" + typed +
+                     "\" is not a GIF or JPEG picture (.gif, .jpg). Nothing was saved.")
+                        .c_str(),
+                    (field + " : « " + typed +
+                     " » n'est pas une image GIF ou JPEG (.gif, .jpg). Rien n'a été enregistré.")
+                        .c_str()));
+    }
+    if (isInProgramFolder(state.drive, path)) {
+        throw RefusedValue(ownText(
+            state,
+            (field + ": \"" + typed +
+             "\" lies in the program folder, whose files are never published. Nothing was saved.")
+                .c_str(),
+            (field + " : « " + typed +
+             " » est dans le dossier du programme, dont les fichiers ne sont jamais publiés. Rien "
+             "n'a été enregistré.")
+                .c_str()));
+    }
+}
+
 template <class Record>
 void setRecordField(const AppState& state, std::span<const FieldRule> rules, Record& record,
                     std::string_view name, std::string_view value) {
@@ -158,6 +197,7 @@ void setRecordField(const AppState& state, std::span<const FieldRule> rules, Rec
     if (rule->rule == Rule::RecordNo || rule->rule == Rule::Kept) {
         throw RefusedValue("the field " + std::string(name) + " cannot be set.");
     }
+    checkMediaPlace(state, name, value);
     Record::visit(record, [&](std::string_view fieldName, auto& field) {
         if (fieldName != name) return;
         using T = std::decay_t<decltype(field)>;

@@ -51,6 +51,9 @@ class RefusedValue : public Error {
 // unknown field, a field that is never entered or a value its rule refuses, and EncodingError for
 // text that Windows-1252 cannot hold; the record is unchanged then. `state` gives the language of
 // the messages and the font list that a style's positions index.
+// A picture (LogoImage, LinkImage, ProductImage) must also be a GIF or JPEG file, and neither a
+// picture nor a style's MediaFolder may lie in the program folder outside its media folder: the
+// generator publishes what they name.
 void setField(const AppState& state, PageRecord& record, std::string_view name,
               std::string_view value);
 void setField(const AppState& state, ProductRecord& record, std::string_view name,

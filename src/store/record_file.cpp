@@ -62,8 +62,11 @@ void RecordFile::open(const std::filesystem::path& hostPath, std::string display
     empty_ = std::move(emptyRecord);
     access_ = access;
     const bool writing = access == Access::ReadWrite;
-    const int fd = writing ? ::open(hostPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)
-                           : ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO or device in the file's place must not hold the program up; it is
+    // refused below. Regular files do not block either way.
+    const int fd = writing
+                       ? ::open(hostPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600)
+                       : ::open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (!writing && errno == ENOENT) {
             open_ = true;  // nothing stored yet: every record reads as empty
@@ -72,6 +75,17 @@ void RecordFile::open(const std::filesystem::path& hostPath, std::string display
         throw RecordFileError("Cannot open the site file " + displayName_ + ": " + systemReason() +
                               ".");
     }
+    struct stat kind {};
+    if (::fstat(fd, &kind) != 0 || !S_ISREG(kind.st_mode)) {
+        const std::string what = S_ISDIR(kind.st_mode)    ? "a folder"
+                                 : S_ISFIFO(kind.st_mode) ? "a FIFO (named pipe)"
+                                                          : "a device or other special file";
+        ::close(fd);
+        throw RecordFileError("Cannot open the site file " + displayName_ + ": it is " + what +
+                              ", not a file of records. Move it away, or put the record file "
+                              "back in its place.");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (::flock(fd, (writing ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
         const bool busy = errno == EWOULDBLOCK;
         const std::string reason = systemReason();

@@ -31,6 +31,8 @@ void RunGenerateCommand(AppState& state) {
     // Told before the browser takes the focus.
     if (!result.complete())
         informUser(state, generator::DescribeMediaFailures(state, result), "Tarvomen");
+    if (result.copiedIntoSiteFolder)
+        informUser(state, generator::DescribeSiteCopy(state, result), "Tarvomen");
     switch (result.shown) {
         case GenerationResult::Shown::HomePage:
             handoffs::OpenHomePage(state);

@@ -1,4 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
 
 #include <filesystem>
 #include <functional>
@@ -92,6 +98,21 @@ TEST_F(SiteCheckTest, FindsEachPlantedFaultWithItsPageAndReference) {
          },
          "index.html", "/tarvomen/3.html",
          "is the link of \"Harbour Black Tea\" but leads to the page titled \"Lighthouse Candle\""},
+        {"picture on the owner's own disk",
+         [](SiteCheckTest& t) {
+             t.replaceInPage("index.html", "BACKGROUND=/Tarvomen/Data/0.GIF",
+                             "BACKGROUND=\"C:\\My Documents\\back.gif\"");
+         },
+         "index.html", "C:\\My Documents\\back.gif", "is a file on this computer"},
+        {"link to a file URL",
+         [](SiteCheckTest& t) {
+             t.replaceInPage("index.html", "HREF=/tarvomen/1.html>",
+                             "HREF=\"file:///C:/Tarvomen/1.html\">");
+         },
+         "index.html", "file:///C:/Tarvomen/1.html", "is a file on this computer"},
+        {"a file of no known kind among the media",
+         [](SiteCheckTest& t) { writeFile(t.site("Data/30.txt"), "FtpPassword secret"); },
+         "Data/30.txt", "", "is neither a page nor a picture, sound or video"},
         {"picture outside the site",
          [](SiteCheckTest& t) {
              t.replaceInPage("index.html", "BACKGROUND=/Tarvomen/Data/0.GIF",
@@ -111,6 +132,89 @@ TEST_F(SiteCheckTest, FindsEachPlantedFaultWithItsPageAndReference) {
         EXPECT_EQ(f.reference, c.reference) << describe(findings);
         EXPECT_EQ(f.message.rfind(c.message, 0), 0u) << describe(findings);
     }
+}
+
+// The owner's text pointing at a picture on the owner's own disk: the generator writes it as
+// typed, and every visitor sees a broken picture.
+TEST_F(SiteCheckTest, APictureOnTheOwnersDiskInARecordTextIsAProblem) {
+    ASSERT_EQ(runCli(drive, cli::runSet,
+                     {"page", "BodyText=Our mug <IMG SRC=\"C:\\My Documents\\mug.gif\">"})
+                  .status,
+              cli::kExitOk);
+    ASSERT_EQ(runCli(drive, cli::runGenerate, {}).status, cli::kExitOk);
+    const auto findings = check();
+    ASSERT_EQ(findings.size(), 1u) << describe(findings);
+    EXPECT_EQ(findings[0].page, "index.html");
+    EXPECT_EQ(findings[0].reference, "C:\\My Documents\\mug.gif");
+}
+
+// A chain of folders whose path is longer than the system allows: reported, and the rest of
+// the site is still checked. The chain is made and removed relative to its folders, as no
+// single path reaches its end.
+TEST_F(SiteCheckTest, AFolderChainTooLongForAPathIsReportedAndTheCheckGoesOn) {
+    const std::string name(200, 'd');
+    const int depth = PATH_MAX / 200 + 2;
+    int fd = ::open(site("").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    for (int i = 0; i < depth; ++i) {
+        ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+        const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        ASSERT_GE(next, 0);
+        fd = next;
+    }
+    ::close(::openat(fd, "deep.gif", O_WRONLY | O_CREAT, 0644));
+    ::close(fd);
+    fs::remove(site("Data/0.GIF"));
+
+    const auto findings = check();
+    const auto has = [&](const std::string& page, const std::string& start) {
+        return std::any_of(findings.begin(), findings.end(), [&](const Finding& f) {
+            return f.page.rfind(page, 0) == 0 && f.message.rfind(start, 0) == 0;
+        });
+    };
+    EXPECT_TRUE(has(name + "/" + name + "/", "lies too deep")) << describe(findings);
+    EXPECT_TRUE(has("index.html", "is missing from the site folder")) << describe(findings);
+
+    // Removed from the bottom up, each folder by its name in its parent.
+    for (int level = depth; level > 0; --level) {
+        int parent = ::open(site("").c_str(), O_RDONLY | O_DIRECTORY);
+        for (int i = 0; i + 1 < level; ++i) {
+            const int next = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY);
+            ::close(parent);
+            parent = next;
+        }
+        if (level == depth) {
+            const int last = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY);
+            ::unlinkat(last, "deep.gif", 0);
+            ::close(last);
+        }
+        EXPECT_EQ(::unlinkat(parent, name.c_str(), AT_REMOVEDIR), 0);
+        ::close(parent);
+    }
+}
+
+// A hostile home page: a million links left open, a million TITLE tags and a million bare "&".
+// Read in one pass it takes about a second; a check that looked ahead from every tag for its
+// end would take hours. Its last link is still checked against its page's title.
+TEST_F(SiteCheckTest, APathologicalPageIsCheckedInOnePass) {
+    constexpr int kCount = 1'000'000;
+    std::string page = readFile(site("index.html"));
+    std::string flood;
+    flood.reserve(kCount * 40);
+    for (int i = 0; i < kCount; ++i) flood += "<A HREF=/tarvomen/1.html>&";
+    for (int i = 0; i < kCount; ++i) flood += "<TITLE>";
+    flood += "<A HREF=/tarvomen/1.html>Not The Mug</A>";
+    page.insert(page.rfind("</BODY>"), flood);
+    writeFile(site("index.html"), page);
+
+    const auto findings = check(CheckOptions{.sizeLimit = 100'000'000});
+    ASSERT_EQ(findings.size(), 1u) << describe(findings).substr(0, 2000);
+    EXPECT_EQ(findings[0].message.rfind("is the link of \"Not The Mug\" but leads to the page "
+                                        "titled \"Sea Glass Mug\"",
+                                        0),
+              0u)
+        << findings[0].message;
 }
 
 TEST_F(SiteCheckTest, AReferenceRepeatedOnAPageIsReportedOnce) {

@@ -9,6 +9,7 @@
 
 #include "generator/generate.hpp"
 #include "shop_fixture.hpp"
+#include "support/test_mount.hpp"
 
 namespace fs = std::filesystem;
 
@@ -102,6 +103,42 @@ TEST(SiteFolder, HoldsThePagesAndMediaWritten) {
     EXPECT_EQ(result.media, std::vector<std::string>{"C:\\Tarvomen\\Data\\0.jpg"});
     EXPECT_EQ(shop.siteEntries(), (std::vector<std::string>{"1.html", "Data", "index.html"}));
     EXPECT_EQ(shop.dataListing(), "0.jpg: C:\\Pictures\\one.jpg\n");
+}
+
+// A site folder that is a mount point cannot be swapped: the new site is copied into it, and
+// it ends as a swap would have left it, the user's own folder kept.
+TEST(MountedSiteFolder, IsFilledInPlace) {
+    const auto layOut = [](Shop& shop) {
+        layOutOneProduct(shop);
+        addTheme(shop);
+        shop.writeStyle(101, themeStyle());
+    };
+    Shop plain;
+    layOut(plain);
+    plain.selectHomePage();
+    Generate(plain.state);
+
+    Shop shop;
+    layOut(shop);
+    TempDrive host;
+    writeFile(host / "old.html", "old page");
+    writeFile(host / "Data/9.GIF", "old medium");
+    writeFile(host / "Mine/keep.txt", "mine");
+    const TestMount mount = TestMount::bind(host.path(), shop.temp / "Tarvomen");
+    if (!mount.ready()) GTEST_SKIP() << mount.why();
+    shop.selectHomePage();
+    const GenerationResult result = Generate(shop.state);
+    EXPECT_TRUE(result.complete());
+    EXPECT_TRUE(result.copiedIntoSiteFolder);
+    EXPECT_NE(DescribeSiteCopy(shop.state, result).find("copied into it file by file"),
+              std::string::npos);
+
+    auto expected = plain.siteTree();
+    expected["Mine"] = "<folder>";
+    expected["Mine/keep.txt"] = "mine";
+    EXPECT_EQ(shop.siteTree(), expected);
+    EXPECT_EQ(shop.driveEntries(), plain.driveEntries());
+    EXPECT_EQ(readFile(host / "index.html"), plain.read("Tarvomen/index.html"));
 }
 
 }  // namespace

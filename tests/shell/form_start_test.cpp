@@ -1,6 +1,9 @@
 #include "shell/form_start.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "platform/error.hpp"
 #include "shell/strings.hpp"
@@ -187,6 +190,18 @@ TEST_F(FormStartTest, SecondProgramOnTheSameDriveIsToldAndEnds) {
     ASSERT_EQ(messages.shown.size(), 1u);  // no backup question
     EXPECT_NE(messages.shown[0].text.find("in use by another Tarvomen program"), std::string::npos);
     EXPECT_EQ(messages.shown[0].title, "Tarvomen");
+}
+
+// A FIFO in a record file's place is refused at once, not waited on for ever.
+TEST_F(FormStartTest, AFifoInPlaceOfARecordFileIsToldAndTheProgramEnds) {
+    std::filesystem::remove(programFile("Qvmp.txt"));
+    ASSERT_EQ(::mkfifo(programFile("Qvmp.txt").c_str(), 0600), 0);
+    form.CommandClick(1);
+    EXPECT_TRUE(form.ended());
+    EXPECT_FALSE(state.files.allOpen());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("Qvmp.txt: it is a FIFO (named pipe)"), std::string::npos)
+        << messages.shown[0].text;
 }
 
 TEST_F(FormStartTest, ARecordFileOfAnOddSizeIsToldOnceAndTheMenuStillComes) {

@@ -113,6 +113,43 @@ TEST_F(RecordFileTest, ReadersShareTheFileAndAWriterHasItAlone) {
     }
 }
 
+// Whatever stands in a record file's place that is not a file is refused at once, for reading
+// and for writing: a FIFO would otherwise wait for a writer for ever. The alarm ends the test
+// process if an open blocks.
+TEST_F(RecordFileTest, AnythingButARegularFileIsRefusedWithoutWaiting) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::filesystem::path&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const auto& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         "it is a FIFO (named pipe)"},
+        // Opened for writing, the system refuses a folder itself ("Is a directory").
+        {"folder", [](const auto& p) { std::filesystem::create_directory(p); }, ""},
+        {"device", [](const auto& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         "it is a device or other special file"},
+    };
+    for (const Case& c : cases) {
+        for (const Access access : {Access::ReadOnly, Access::ReadWrite}) {
+            SCOPED_TRACE(std::string(c.what) + (access == Access::ReadOnly ? " read" : " write"));
+            std::filesystem::remove_all(path);
+            c.make(path);
+            alarm(20);
+            RecordFile file;
+            try {
+                file.open(path, "records.txt", empty, access);
+                ADD_FAILURE() << "opened";
+            } catch (const RecordFileError& error) {
+                EXPECT_TRUE(contains(error.what(), "records.txt")) << error.what();
+                EXPECT_TRUE(contains(error.what(), c.message)) << error.what();
+            }
+            alarm(0);
+            EXPECT_FALSE(file.isOpen());
+        }
+    }
+}
+
 // A save that grows the file and meets a full disk: the part it wrote is cut off again.
 TEST(RecordFileFaults, AGrowingSaveOnAFullDiskLeavesTheFileAsItWas) {
     TempDrive temp;

@@ -26,6 +26,17 @@ class TestMount {
         return mount;
     }
 
+    // The folder `from` bound onto the folder `at`, as an owner mounts a folder of the host.
+    static TestMount bind(const std::filesystem::path& from, const std::filesystem::path& at) {
+        TestMount mount(at);
+        if (::mount(from.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) == 0) {
+            mount.mounted_ = true;
+        } else {
+            mount.why_ = "cannot bind-mount (" + std::string(std::strerror(errno)) + ")";
+        }
+        return mount;
+    }
+
     // The folder `at` bound onto itself, read-only: its files stay readable, nothing in it can
     // be created, written or have its mode changed, even by root.
     static TestMount readOnly(const std::filesystem::path& at) {
