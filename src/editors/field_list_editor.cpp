@@ -377,16 +377,18 @@ void FieldListEditor::getPictFile(int box) {
             pick = std::move(*chosen);
         }
     }
-    if (pick == target.text) return;  // cancelled: nothing changes
+    // Cancelled: the box keeps what it holds, and a picture of the media folder shows.
+    const bool picked = pick != target.text;
+    if (pick.empty()) return;
     // A refused pick keeps the box and the preview as they were.
     const std::string_view mediaFolder = paths::kMediaFolder;
     if (pick.compare(0, mediaFolder.size(), mediaFolder) != 0) {
-        if (state_.services.messages) {
+        if (picked && state_.services.messages) {
             state_.services.messages->inform(outsideMediaMessage(shownMediaFolder()), kTitle);
         }
         return;
     }
-    if (characters(pick) > target.limit) {
+    if (picked && characters(pick) > target.limit) {
         const std::string limit = std::to_string(target.limit);
         tell("The picture's path is longer than the " + limit +
                  " characters the record holds: choose a picture with a shorter path.",
@@ -396,7 +398,7 @@ void FieldListEditor::getPictFile(int box) {
         return;
     }
     target.text = pick;
-    offerContinue();
+    if (picked) offerContinue();
     Picture1.path = pick;
     Picture1.visible = true;
 }

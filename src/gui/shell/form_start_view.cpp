@@ -107,6 +107,13 @@ FormStartView::FormStartView(GuiContext& context, QWidget* parent)
         connect(button, &QPushButton::clicked, this,
                 [this, index] { guarded(context_.state, [&] { model_.CommandClick(index); }); });
     }
+    back_ = new QPushButton(this);
+    back_->setObjectName(QStringLiteral("Back"));
+    back_->setMinimumSize(136, 34);
+    back_->hide();
+    buttons->addWidget(back_);
+    connect(back_, &QPushButton::clicked, this,
+            [this] { guarded(context_.state, [&] { model_.BackClick(); }); });
     buttons->addStretch();
 
     auto* root = new QHBoxLayout(this);
@@ -125,6 +132,8 @@ FormStartView::FormStartView(GuiContext& context, QWidget* parent)
     connect(list1_, &QListWidget::itemActivated, this, clickLine);
 
     pressButtonsWithEnter(this);
+    // Escape leaves the F.T.P. list for the main menu.
+    onEscape(this, [this] { guarded(context_.state, [&] { model_.BackClick(); }); });
     model_.changed = [this] { refresh(); };
     model_.FormLoad(false);  // no input-method editor status on this platform: accented captions
 }
@@ -140,6 +149,10 @@ void FormStartView::refresh() {
         button->setEnabled(state.enabled);
         button->setVisible(state.visible);
     }
+
+    back_->setText(qs(model_.Back.caption));
+    back_->setAccessibleName(qs(model_.Back.caption));
+    back_->setVisible(model_.Back.visible);
 
     QStringList lines;
     for (const auto& line : model_.List1) lines << qs(line);
@@ -157,9 +170,12 @@ void FormStartView::refresh() {
     richTextBox1_->setAccessibleName(own(context_.state, "Welcome", "Bienvenue"));
     list1_->setAccessibleName(own(context_.state, "Web sites", "Sites Web"));
 
-    if (model_.mode() != shownMode_) {
-        // The menu is larger than the language choice: grow around the same centre.
-        shownMode_ = model_.mode();
+    const bool leavingLanguageChoice =
+        shownMode_ == shell::FormStart::Mode::LanguageChoice && model_.mode() != shownMode_;
+    shownMode_ = model_.mode();
+    if (leavingLanguageChoice) {
+        // The menu is larger than the language choice: grow once around the same centre. The
+        // main menu and the F.T.P. list then share the window's place and size.
         adjustSize();
         QRect frame = frameGeometry();
         frame.moveCenter(centre);
