@@ -139,7 +139,11 @@ void showList(QListWidget* widget, const editors::RecordList& list) {
     showLines(widget, lines);
     const int row = list.selected.value_or(-1);
     if (widget->currentRow() != row) widget->setCurrentRow(row);
-    if (row < 0) widget->clearSelection();
+    if (row < 0) {
+        widget->clearSelection();
+    } else if (QListWidgetItem* item = widget->item(row); item && !item->isSelected()) {
+        item->setSelected(true);  // the line chosen by keyboard shows as chosen
+    }
     widget->setEnabled(list.visible);
 }
 

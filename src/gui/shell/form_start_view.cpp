@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "gui/list_lines.hpp"
 #include "gui/qt_text.hpp"
@@ -108,7 +110,7 @@ FormStartView::FormStartView(GuiContext& context, QWidget* parent)
                 [this, index] { guarded(context_.state, [&] { model_.CommandClick(index); }); });
     }
     back_ = new QPushButton(this);
-    back_->setObjectName(QStringLiteral("Back"));
+    back_->setObjectName(QStringLiteral("Command7"));
     back_->setMinimumSize(136, 34);
     back_->hide();
     buttons->addWidget(back_);
@@ -141,28 +143,36 @@ FormStartView::FormStartView(GuiContext& context, QWidget* parent)
 void FormStartView::refresh() {
     // Taken before showing or hiding anything changes the size.
     const QPoint centre = geometry().center();
+    // What the model hides goes before what it shows: a widget shown beside one still to be
+    // hidden would make the window grow for both.
+    std::vector<std::pair<QWidget*, bool>> shown;
     for (std::size_t i = 0; i < command_.size(); ++i) {
         const shell::FormStart::Button& state = model_.Command[i];
         QPushButton* button = command_[i];
         button->setText(qs(state.caption));
         button->setAccessibleName(qs(state.caption));
         button->setEnabled(state.enabled);
-        button->setVisible(state.visible);
+        shown.emplace_back(button, state.visible);
     }
-
     back_->setText(qs(model_.Back.caption));
     back_->setAccessibleName(qs(model_.Back.caption));
-    back_->setVisible(model_.Back.visible);
+    shown.emplace_back(back_, model_.Back.visible);
 
     QStringList lines;
     for (const auto& line : model_.List1) lines << qs(line);
     showLines(list1_, lines);
-    list1_->setVisible(model_.List1Visible);
+    shown.emplace_back(list1_, model_.List1Visible);
 
     if (richTextBox1_->toPlainText() != qs(model_.RichTextBox1)) {
         richTextBox1_->setPlainText(qs(model_.RichTextBox1));
     }
-    richTextBox1_->setVisible(model_.RichTextBox1Visible);
+    shown.emplace_back(richTextBox1_, model_.RichTextBox1Visible);
+    for (const auto& [widget, visible] : shown) {
+        if (!visible) widget->setVisible(false);
+    }
+    for (const auto& [widget, visible] : shown) {
+        if (visible) widget->setVisible(true);
+    }
 
     // The language is chosen once; then the names read in it, and Qt's own texts too.
     followLanguage(context_.state.LangInd);
