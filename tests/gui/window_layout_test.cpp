@@ -3,7 +3,9 @@
 // text cut.
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -74,6 +76,7 @@ class WindowLayoutTest : public QObject {
   private slots:
     void windowsLookFinishedInBothLanguages_data();
     void windowsLookFinishedInBothLanguages();
+    void theCheckSeesCutTextAndOverlaps();
 };
 
 void WindowLayoutTest::windowsLookFinishedInBothLanguages_data() {
@@ -116,6 +119,8 @@ void WindowLayoutTest::windowsLookFinishedInBothLanguages() {
         program.state.Selection.CurrentRecord = 1;
         faults << faultsAtBothSizes(program.open(WindowId::Form1), "Form1, home page");
         program.open(WindowId::FormStart)->hide();  // the FTP dialog is the start window's
+        program.state.xPosition = 1;                // the site line of the F.T.P. list
+        program.state.FormLoginSwitch = 1;
         program.open(WindowId::frmLogin);
         faults << faultsAtBothSizes(program.view(WindowId::frmLogin), "frmLogin");
     }
@@ -145,6 +150,26 @@ void WindowLayoutTest::windowsLookFinishedInBothLanguages() {
     }
     if (!faults.isEmpty()) qWarning().noquote() << faults.join(QLatin1Char('\n'));
     QCOMPARE(faults, QStringList());
+}
+
+void WindowLayoutTest::theCheckSeesCutTextAndOverlaps() {
+    QWidget window;
+    window.resize(300, 200);
+    auto* label = new QLabel(QStringLiteral("A caption far too long for its place"), &window);
+    label->setObjectName(QStringLiteral("Label1"));
+    label->setGeometry(10, 10, 60, 20);
+    auto* first = new QPushButton(QStringLiteral("OK"), &window);
+    first->setObjectName(QStringLiteral("Command1"));
+    first->setGeometry(10, 100, 80, 30);
+    auto* second = new QPushButton(QStringLiteral("No"), &window);
+    second->setObjectName(QStringLiteral("Command2"));
+    second->setGeometry(60, 110, 80, 30);
+    auto* outside = new QPushButton(QStringLiteral("Far"), &window);
+    outside->setObjectName(QStringLiteral("Command3"));
+    outside->setGeometry(260, 160, 80, 30);
+    window.show();
+    QCOMPARE(tarvomen::testing::layoutFaults(&window),
+             (QStringList{"Label1: text cut", "Command3: out of QWidget", "Command1 overlaps Command2"}));
 }
 
 QTEST_MAIN(WindowLayoutTest)
