@@ -4,9 +4,9 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QTreeWidget>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <memory>
 #include <vector>
@@ -128,7 +128,7 @@ void runScreenshotTour(WindowRegistry& windows, const QString& folder, bool fren
         [&t] { t.chooseLine(WindowId::FormLink, 0); },
         save(WindowId::FormLink, "link-editor"),
         [&t] { t.press(WindowId::FormLink, "Command1"); },
-        [&t] { t.press(WindowId::FormStart, "Command2"); },    // Detail
+        [&t] { t.press(WindowId::FormStart, "Command2"); },  // Detail
         [&t] { t.chooseLine(WindowId::FormDetail, 2); },
         [&t] { t.click(WindowId::FormDetail, "Text1_3"); },
         save(WindowId::FormDetail, "product-editor"),

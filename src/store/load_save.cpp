@@ -121,7 +121,8 @@ std::vector<int> widthsOf(Visit visit) {
         using Field = std::remove_cvref_t<decltype(field)>;
         int width = 0;
         if constexpr (requires { Field::kWidth; }) width = static_cast<int>(Field::kWidth);
-        if (static_cast<int>(widths.size()) <= box) widths.resize(static_cast<std::size_t>(box) + 1);
+        if (static_cast<int>(widths.size()) <= box)
+            widths.resize(static_cast<std::size_t>(box) + 1);
         widths[static_cast<std::size_t>(box)] = width;
     });
     return widths;

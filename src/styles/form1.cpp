@@ -218,9 +218,9 @@ void Form1::OptionClick(int option) {
 std::string Form1::runOptionsNote() const {
     if (state_.Selection.PageKind != PageType::Home) return {};
     const auto chosen = [this](int first) {
-        return option_[static_cast<std::size_t>(option_[static_cast<std::size_t>(first - 1)].selected
-                                                    ? first - 1
-                                                    : first)]
+        return option_[static_cast<std::size_t>(
+                           option_[static_cast<std::size_t>(first - 1)].selected ? first - 1
+                                                                                 : first)]
             .caption;
     };
     std::string note = ownText(state_, "This run: ", "Cette session : ") + chosen(1) + ", " +

@@ -404,8 +404,7 @@ FormMedia2::FormMedia2(AppState& state, WindowManager& windows)
 }
 
 void FormMedia2::DoMIX() {
-    listAccepted(
-        [this](const std::string& name) { return mixAccepts(kind_, extension_, name); });
+    listAccepted([this](const std::string& name) { return mixAccepts(kind_, extension_, name); });
     if (isPictureKind(kind_) && shownCount_ > 0) displayPic_ = shownFiles_[0].trimmed();
 }
 

@@ -130,7 +130,8 @@ void WindowLayoutTest::windowsLookFinishedInBothLanguages() {
         for (const char* file : {"BACKGD01.JPG", "BACKGD02.JPG", "BANNER01.JPG"}) {
             picture(media / "OCEAN" / file);
         }
-        for (int i = 0; i < 16; ++i) picture(media / "MIXSHOP" / ("P" + std::to_string(i) + ".JPG"));
+        for (int i = 0; i < 16; ++i)
+            picture(media / "MIXSHOP" / ("P" + std::to_string(i) + ".JPG"));
         program.state.Selection.PageKind = PageType::Product;
         program.state.Selection.CurrentRecord = 1;
         faults << faultsAtBothSizes(program.open(WindowId::Form1), "Form1, product page");
@@ -169,7 +170,8 @@ void WindowLayoutTest::theCheckSeesCutTextAndOverlaps() {
     outside->setGeometry(260, 160, 80, 30);
     window.show();
     QCOMPARE(tarvomen::testing::layoutFaults(&window),
-             (QStringList{"Label1: text cut", "Command3: out of QWidget", "Command1 overlaps Command2"}));
+             (QStringList{"Label1: text cut", "Command3: out of QWidget",
+                          "Command1 overlaps Command2"}));
 }
 
 QTEST_MAIN(WindowLayoutTest)

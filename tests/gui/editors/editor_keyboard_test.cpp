@@ -26,13 +26,13 @@ class EditorKeyboardTest : public QObject {
 void EditorKeyboardTest::returnAndSpaceOpenTheSelectedLine_data() {
     QTest::addColumn<int>("window");
     QTest::addColumn<int>("key");
-    for (const auto& [name, window] : {std::pair{"profile", WindowId::FormProfile},
-                                       std::pair{"detail", WindowId::FormDetail},
-                                       std::pair{"link", WindowId::FormLink}}) {
-        QTest::newRow(QByteArray(name) + " Return") << static_cast<int>(window)
-                                                     << static_cast<int>(Qt::Key_Return);
-        QTest::newRow(QByteArray(name) + " Space") << static_cast<int>(window)
-                                                    << static_cast<int>(Qt::Key_Space);
+    for (const auto& [name, window] :
+         {std::pair{"profile", WindowId::FormProfile}, std::pair{"detail", WindowId::FormDetail},
+          std::pair{"link", WindowId::FormLink}}) {
+        QTest::newRow(QByteArray(name) + " Return")
+            << static_cast<int>(window) << static_cast<int>(Qt::Key_Return);
+        QTest::newRow(QByteArray(name) + " Space")
+            << static_cast<int>(window) << static_cast<int>(Qt::Key_Space);
     }
 }
 

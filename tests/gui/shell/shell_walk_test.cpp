@@ -196,7 +196,8 @@ void ShellWalkTest::ftpListIsLeftByKeyboardAndKeepsThePlace() {
             QTest::keyClick(ftp, Qt::Key_Return);
             QVERIFY(list->isVisible());
             QVERIFY(back->isVisible());
-            QCOMPARE(back->text(), language == 1 ? QStringLiteral("Back") : QStringLiteral("Retour"));
+            QCOMPARE(back->text(),
+                     language == 1 ? QStringLiteral("Back") : QStringLiteral("Retour"));
             QCOMPARE(start->geometry(), place);
             if (round < 2) {
                 QTest::keyClick(start->focusWidget(), Qt::Key_Escape);
