@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "editors/utf8_text.hpp"
+#include "platform/error.hpp"
 #include "shell/strings.hpp"
 #include "store/fixed_text.hpp"
 #include "store/own_text.hpp"
@@ -27,7 +28,18 @@ std::string selectedText(const BodyBox& box) {
 
 FieldListEditor::FieldListEditor(AppState& state, WindowManager& windows, Config config)
     : state_(state), windows_(windows), config_(std::move(config)) {
-    for (const BoxLayout& layout : config_.boxes) Text1.push_back(EntryBox{{}, layout.limit});
+    for (std::size_t i = 0; i < config_.boxes.size(); ++i) {
+        // No box takes more than its field stores: the rest would be cut at the save.
+        int limit = config_.boxes[i].limit;
+        if (i < config_.widths.size() && config_.widths[i] > 0) {
+            limit = std::min(limit, config_.widths[i]);
+        }
+        Text1.push_back(EntryBox{{}, limit});
+    }
+}
+
+int FieldListEditor::helpId(int box) const {
+    return config_.boxes.at(static_cast<std::size_t>(box)).helpId;
 }
 
 std::string FieldListEditor::text(int id) const {
@@ -36,11 +48,11 @@ std::string FieldListEditor::text(int id) const {
 
 std::string FieldListEditor::helpText(int box) const {
     const BoxLayout& layout = config_.boxes.at(static_cast<std::size_t>(box));
-    return layout.literal ? layout.literal : text(layout.helpId);
+    return layout.literal ? layout.literal : text(helpId(box));
 }
 
 std::string FieldListEditor::limitText(int box) const {
-    return std::to_string(config_.boxes.at(static_cast<std::size_t>(box)).limit);
+    return std::to_string(Text1.at(static_cast<std::size_t>(box)).limit);
 }
 
 bool FieldListEditor::boxShown(int box) const {
@@ -200,7 +212,12 @@ void FieldListEditor::offerContinue() {
 
 void FieldListEditor::Text1Change(int box, std::string value) {
     if (box < 0 || box >= static_cast<int>(Text1.size())) return;
-    Text1[static_cast<std::size_t>(box)].text = std::move(value);
+    EntryBox& entry = Text1[static_cast<std::size_t>(box)];
+    // A box takes no more than its limit.
+    if (characters(value) > entry.limit) {
+        value = utf8::substring(value, 0, static_cast<std::size_t>(entry.limit));
+    }
+    entry.text = std::move(value);
     offerContinue();
 }
 
@@ -360,17 +377,38 @@ void FieldListEditor::getPictFile(int box) {
             pick = std::move(*chosen);
         }
     }
-    target.text = pick;
+    // Cancelled: the box keeps what it holds, and a picture of the media folder shows.
+    const bool picked = pick != target.text;
     if (pick.empty()) return;
+    // A refused pick keeps the box and the preview as they were.
     const std::string_view mediaFolder = paths::kMediaFolder;
     if (pick.compare(0, mediaFolder.size(), mediaFolder) != 0) {
-        if (state_.services.messages)
-            state_.services.messages->inform(kOutsideMediaMessage, kTitle);
-        target.text.clear();
+        if (picked && state_.services.messages) {
+            state_.services.messages->inform(outsideMediaMessage(shownMediaFolder()), kTitle);
+        }
         return;
     }
+    if (picked && characters(pick) > target.limit) {
+        const std::string limit = std::to_string(target.limit);
+        tell("The picture's path is longer than the " + limit +
+                 " characters the record holds: choose a picture with a shorter path.",
+             "Le chemin de l'image dépasse les " + limit +
+                 " caractères que la fiche peut contenir : choisissez une image au chemin plus "
+                 "court.");
+        return;
+    }
+    target.text = pick;
+    if (picked) offerContinue();
     Picture1.path = pick;
     Picture1.visible = true;
+}
+
+std::string FieldListEditor::shownMediaFolder() const {
+    try {
+        return state_.drive.resolve(paths::kMediaFolder).string();
+    } catch (const PathError&) {
+        return paths::kMediaFolder;
+    }
 }
 
 void FieldListEditor::styles(PageType pageKind) {

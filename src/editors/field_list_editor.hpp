@@ -84,8 +84,11 @@ class FieldListEditor {
 
     static constexpr const char* kPictureTitle =
         "Tarvomen - Select a GIF or JPG Image for product DETAIL!";
-    static constexpr const char* kOutsideMediaMessage =
-        "Please Select from within C:\\Program Files\\TMedia\\ OR place your media there.";
+    // The refusal of a picture outside the media folder: the folder is named as the file dialog
+    // shows it.
+    static std::string outsideMediaMessage(const std::string& mediaFolder) {
+        return "Please Select from within " + mediaFolder + " OR place your media there.";
+    }
 
     virtual ~FieldListEditor() = default;
     FieldListEditor(const FieldListEditor&) = delete;
@@ -175,11 +178,15 @@ class FieldListEditor {
         int lastTab;      // Enter wraps to 0 after this position; -1: never
         int bodyHelpId;   // help of the body text box
         int startTextId;  // the "start by clicking" text
+        // The stored width of each box's field (0: a number); a box takes no more than that.
+        std::vector<int> widths;
     };
 
     FieldListEditor(AppState& state, WindowManager& windows, Config config);
 
     // Each form's parts of the handlers.
+    // The string-table id of a box's help (0: the box has a literal help).
+    virtual int helpId(int box) const;
     virtual std::string welcomeText() const = 0;
     virtual std::string helpCaption(int box, Occasion occasion) const = 0;
     virtual void fillLists() = 0;
@@ -231,6 +238,8 @@ class FieldListEditor {
     void showRecord(const FieldValues& values);
     FieldValues values() const;
     void getPictFile(int box);
+    // The media folder as the drive shows it on this computer (the file dialog's folder).
+    std::string shownMediaFolder() const;
     void styles(PageType pageKind);
     void setCommand2(int textId, bool visible = true);
     bool command2Is(int textId) const { return Command2.caption == text(textId); }

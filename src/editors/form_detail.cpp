@@ -1,5 +1,7 @@
 #include "editors/form_detail.hpp"
 
+#include "shell/strings.hpp"
+#include "store/fixed_text.hpp"
 #include "store/load_save.hpp"
 #include "store/style_ops.hpp"
 
@@ -11,6 +13,8 @@ constexpr int kBodyHelp = 47;
 constexpr int kImageBox = 4;
 constexpr int kCopyStyleText = 48;
 constexpr int kCopyStyleQuestion = 49;
+constexpr int kImageTextHelp = 45;
+constexpr int kVideoTextHelp = 46;
 
 }  // namespace
 
@@ -24,7 +28,18 @@ FormDetail::FormDetail(AppState& state, WindowManager& windows)
                  7,
                  -1,
                  kBodyHelp,
-                 kStartText}) {}
+                 kStartText,
+                 ProductBoxWidths()}) {}
+
+int FormDetail::helpId(int box) const {
+    // The French twins of the picture and video texts' helps stand the other way round in the
+    // string table: each box takes the help that speaks of it.
+    const int id = FieldListEditor::helpId(box);
+    if (state_.LangInd == shell::kLangFrench && (id == kImageTextHelp || id == kVideoTextHelp)) {
+        return id == kImageTextHelp ? kVideoTextHelp : kImageTextHelp;
+    }
+    return id;
+}
 
 std::string FormDetail::welcomeText() const {
     return text(13) + text(14) + "\n" + text(15) + "\n" + text(16) + "\n";
@@ -56,6 +71,15 @@ void FormDetail::loadExtras() {
 void FormDetail::listClickExtras() {
     Command4.visible = true;
     Command3.visible = true;
+}
+
+void FormDetail::offerProductControls() {
+    const bool selected = List1.selected.has_value();
+    Command3.visible = Command4.visible = Frame1Visible = selected;
+    if (!selected) {
+        Option1Value = Option2Value = false;
+        if (command2Is(kStylesText)) Command2.visible = false;
+    }
 }
 
 FieldValues FormDetail::loadRecord(int, int line) {
@@ -102,6 +126,7 @@ void FormDetail::setRTB1() {
 }
 
 void FormDetail::styles() {
+    if (!selectedProduct()) return;  // the picker works on the selected product only
     FieldListEditor::styles(PageType::Product);
 }
 
@@ -132,16 +157,20 @@ SaveResult::Outcome FormDetail::continueSave(bool ask) {
         SaveProduct(state_, *List1.selected, values(), text(kProductSaveQuestion), ask);
     if (refused(result)) return result.outcome;  // keep editing what was typed
     if (result.saved()) showSaved(result);
-    // Back to list mode, the boxes hidden and emptied.
+    // Back to list mode, the boxes hidden and emptied, and no product selected.
     Command1.visible = true;
     setCommand2(kStylesText);
     List1.visible = true;
+    List1.selected.reset();
     Label1 = Label{text(kStartText), true, ControlRef::box(0)};
     RTB1.visible = false;
+    RTB1.text.clear();
+    RTB1.selStart = RTB1.selLength = 0;
     mnuEdit.visible = false;
-    Picture1.visible = false;
+    Picture1 = Picture{};
     showBoxes(false);
     nextTab = 0;
+    offerProductControls();
     return result.outcome;
 }
 
@@ -164,7 +193,23 @@ void FormDetail::Command3Click() {
         return;
     }
     state_.Selection.PageKind = PageType::Product;
+    std::vector<StyleRecord> before;
+    for (int n = 1; n <= SiteFiles::kProductCount; ++n) before.push_back(state_.files.readStyle(n));
     CopyStyleToAllProducts(state_);
+    int changedCount = 0;
+    for (int n = 1; n <= SiteFiles::kProductCount; ++n) {
+        if (!(state_.files.readStyle(n) == before[static_cast<std::size_t>(n - 1)])) {
+            ++changedCount;
+        }
+    }
+    const std::string product = std::to_string(state_.Selection.CurrentRecord);
+    const std::string count = std::to_string(changedCount);
+    const std::string total = std::to_string(SiteFiles::kProductCount);
+    tell("The style of product " + product + " was copied: " + count + " of the " + total +
+             " products changed.",
+         "Le style du produit " + product + " a été copié : " + count + " des " + total +
+             " produits ont changé.");
+    notify();
 }
 
 void FormDetail::Command4Click() {
@@ -174,6 +219,7 @@ void FormDetail::Command4Click() {
         return;
     }
     const int line = *List1.selected;
+    const std::string name(trimBlanks(Text1[0].text));
     // Set only while the product is emptied: its save asks nothing, its media clean warns not.
     struct KillDetailFlag {
         bool& flag;
@@ -187,8 +233,18 @@ void FormDetail::Command4Click() {
     const SaveResult result = SaveProduct(state_, line, values(), text(kProductSaveQuestion));
     if (result.saved()) {
         showSaved(result);
+        const std::string number = std::to_string(line + 1);
+        // The status names the product that was emptied, as it was named.
+        if (state_.LangInd == shell::kLangFrench) {
+            Label3.caption =
+                "Détail " + number + (name.empty() ? "" : " « " + name + " »") + " vidé.";
+        } else {
+            Label3.caption =
+                "Detail " + number + (name.empty() ? "" : " \"" + name + "\"") + " cleared.";
+        }
         List1.selected = line;  // the emptied product is still the one shown
         markSaved();
+        Picture1 = Picture{};  // its picture is gone with it
     }
     state_.Selection.PageKind = PageType::Product;
     DoCleanMedia(state_);

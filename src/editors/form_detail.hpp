@@ -31,8 +31,10 @@ class FormDetail : public FieldListEditor {
     void RTB1Click() override;
     // Option1 ("Profile", n = 1) or Option2 ("Link3", n = 2): written to the style at once.
     void OptionClick(int n);
-    void Command3Click();  // Command3
-    void Command4Click();  // Command4
+    // Copy Style: after the question, tells how many products' styles it changed.
+    void Command3Click();
+    // Kill Detail: after the question, empties the product and its media.
+    void Command4Click();
 
     bool Frame1Visible = false;
     bool Option1Value = false;
@@ -41,6 +43,7 @@ class FormDetail : public FieldListEditor {
     Button Command4;
 
   protected:
+    int helpId(int box) const override;
     std::string welcomeText() const override;
     std::string helpCaption(int box, Occasion occasion) const override;
     void fillLists() override;
@@ -59,6 +62,9 @@ class FormDetail : public FieldListEditor {
     // when no line is selected, so that no record is written that the user did not choose.
     std::optional<int> selectedProduct();
     void showSaved(const SaveResult& result);
+    // Styles, Copy Style, Kill Detail and "Link To:" work on the selected product: offered while
+    // a line is selected, and not otherwise.
+    void offerProductControls();
 };
 
 }  // namespace tarvomen::editors

@@ -23,7 +23,8 @@ FormLink::FormLink(AppState& state, WindowManager& windows)
                              5,
                              5,
                              kBodyHelp,
-                             kStartText}) {}
+                             kStartText,
+                             LinkBoxWidths()}) {}
 
 std::string FormLink::welcomeText() const {
     return text(87) + "\n" + text(88) + "\n";

@@ -41,7 +41,8 @@ FormProfile::FormProfile(AppState& state, WindowManager& windows)
                              19,
                              -1,
                              kBodyHelp,
-                             kStartText}) {}
+                             kStartText,
+                             PageBoxWidths()}) {}
 
 std::string FormProfile::welcomeText() const {
     std::string welcome;

@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <memory>
 #include <vector>
@@ -54,6 +56,22 @@ struct Tour {
             }
         }
     }
+    // Clicks the folder `name` in a media picker's folder list; the warning that follows is
+    // answered with OK.
+    void chooseFolder(WindowId id, const char* name) const {
+        QWidget* shown = window(id);
+        auto* tree = shown ? shown->findChild<QTreeWidget*>(QStringLiteral("Dir1")) : nullptr;
+        if (!tree) return;
+        const auto found =
+            tree->findItems(QLatin1String(name), Qt::MatchExactly | Qt::MatchRecursive);
+        if (found.isEmpty()) return;
+        QTimer::singleShot(300, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
+            }
+        });
+        clickAt(tree->viewport(), tree->visualItemRect(found.first()).center());
+    }
     void save(WindowId id, const char* name) const {
         if (QWidget* shown = window(id)) {
             shown->grab().save(folder + QLatin1Char('/') + QLatin1String(name) + ".png");
@@ -87,12 +105,30 @@ void runScreenshotTour(WindowRegistry& windows, const QString& folder, bool fren
         save(WindowId::FormStart, "language-choice"),
         [&t, french] { t.press(WindowId::FormStart, french ? "Command2" : "Command1"); },
         save(WindowId::FormStart, "main-menu"),
+        [&t] { t.press(WindowId::FormStart, "Command4"); },  // F.T.P.
+        save(WindowId::FormStart, "ftp-list"),
+        [&t] { t.press(WindowId::FormStart, "Command7"); },  // Back
         [&t] { t.press(WindowId::FormStart, "Command1"); },  // Profile
         [&t] { t.chooseLine(WindowId::FormProfile, 0); },
         [&t] { t.click(WindowId::FormProfile, "Text1_1"); },
         save(WindowId::FormProfile, "profile-editor"),
         [&t] { t.press(WindowId::FormProfile, "Command1"); },  // Exit
-        [&t] { t.press(WindowId::FormStart, "Command2"); },    // Detail
+        [&t] { t.press(WindowId::FormStart, "Command1"); },
+        [&t] { t.chooseLine(WindowId::FormProfile, 0); },
+        [&t] { t.press(WindowId::FormProfile, "Command2"); },  // Styles of the home page
+        save(WindowId::Form1, "style-picker-home"),
+        [&t] { t.press(WindowId::Form1, "Command2"); },  // THEME
+        save(WindowId::FormMedia, "theme-picker-folders"),
+        [&t] { t.chooseFolder(WindowId::FormMedia, "OCEAN"); },
+        save(WindowId::FormMedia, "theme-picker"),
+        [&t] { t.press(WindowId::FormMedia, "Command2"); },  // back to the folders
+        [&t] { t.press(WindowId::FormMedia, "Command2"); },  // out of the picker
+        [&t] { t.press(WindowId::FormProfile, "Command1"); },
+        [&t] { t.press(WindowId::FormStart, "Command3"); },  // Link
+        [&t] { t.chooseLine(WindowId::FormLink, 0); },
+        save(WindowId::FormLink, "link-editor"),
+        [&t] { t.press(WindowId::FormLink, "Command1"); },
+        [&t] { t.press(WindowId::FormStart, "Command2"); },  // Detail
         [&t] { t.chooseLine(WindowId::FormDetail, 2); },
         [&t] { t.click(WindowId::FormDetail, "Text1_3"); },
         save(WindowId::FormDetail, "product-editor"),
@@ -101,7 +137,11 @@ void runScreenshotTour(WindowRegistry& windows, const QString& folder, bool fren
         [&t] { t.chooseLine(WindowId::FormDetail, 2); },
         [&t] { t.press(WindowId::FormDetail, "Command2"); },  // Styles
         save(WindowId::Form1, "style-picker"),
-        [&t] { t.press(WindowId::Form1, "Command1"); },
+        [&t] { t.press(WindowId::Form1, "Command4"); },  // MIX
+        [&t] { t.chooseFolder(WindowId::FormMedia2, "MIXSHOP"); },
+        save(WindowId::FormMedia2, "mix-picker"),
+        [&t] { t.press(WindowId::FormMedia2, "Command2"); },
+        [&t] { t.press(WindowId::FormMedia2, "Command2"); },
         [&t] { t.press(WindowId::FormDetail, "Command1"); },
     };
     QTimer::singleShot(600, [tour] { step(tour); });

@@ -77,6 +77,7 @@ void FormStart::CommandClick(int index) {
             break;
         case 4:
             setMenuVisible(false);
+            Back = Button{say(state_, "Back", "Retour"), true, true};
             List1Visible = true;
             mode_ = Mode::FtpList;
             FillFtpList();
@@ -165,8 +166,14 @@ void FormStart::List1Click(int line) {
     windows_.hide(WindowId::FormStart);
 }
 
+void FormStart::BackClick() {
+    if (ended_ || mode_ != Mode::FtpList) return;
+    RestoreMainMenu();
+}
+
 void FormStart::RestoreMainMenu() {
     setMenuVisible(true);
+    Back.visible = false;
     List1Visible = false;
     state_.ListProfileSwitch = 0;
     mode_ = Mode::MainMenu;

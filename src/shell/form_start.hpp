@@ -39,6 +39,8 @@ class FormStart {
     void CommandClick(int index);
     // A click on line `line` (from 0) of List1.
     void List1Click(int line);
+    // "Back" (or Escape) while the F.T.P. list shows: the main menu again.
+    void BackClick();
     // The window is closed (close box or "Exit"): the exit sequence. Runs once.
     void FormUnload();
 
@@ -60,6 +62,8 @@ class FormStart {
 
     // Controls; Command[0] is Command1.
     std::array<Button, 6> Command;
+    // "Back", shown with the F.T.P. list.
+    Button Back{"", true, false};
     std::vector<std::string> List1;
     bool List1Visible = false;
     bool RichTextBox1Visible = false;

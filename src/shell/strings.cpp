@@ -216,7 +216,7 @@ constexpr std::array kTable{
     Entry{262, "Mot de Passe FTP"},
     Entry{263, "Hote FTP"},
     Entry{268, "Tarvomen se connectera à "},
-    Entry{269, "et commencer FTP au"},
+    Entry{269, "et commencer FTP au "},  // a blank before the host, as in English
     Entry{273, "Enregistrer les changements apportés à Tarvomen DETAIL?"},
     Entry{274, "Enregistrer les changements apportés à Tarvomen PROFIL?"},
     Entry{279, "Entrez le TITRE d'une LIEN!"},
@@ -264,9 +264,9 @@ constexpr std::array kTable{
     Entry{331, "Fichier Son"},
     Entry{332, "Fichier Video"},
     Entry{333, "N'oubliez pas de cliquer Recharge sur le Browser barre d'utilité!"},
-    Entry{334, "Sélectionnez"},
+    Entry{334, "Sélectionnez "},  // a blank before the file name, as in English
     Entry{335, "Désolé - Commandes  pour DETAILS seulement!"},
-    Entry{336, "Double Cliquez pour  Sélectionner"},
+    Entry{336, "Double Cliquez pour  Sélectionner "},  // as 334
     Entry{339, "Créer ou utiliser une MIX."},
     Entry{340, "Mélanger 14 JPG/GIF/WAV/AVI/MPG dans le dossier nommé MIXxxxxx."},
     Entry{341, " Les noms de dossier et fiche doivent avoir un MAXIMUM de 8 caractères."},

@@ -111,6 +111,46 @@ SaveResult saved(std::string_view what, std::string_view cp1252Name) {
 
 }  // namespace
 
+namespace {
+
+// Collects the width of each box's field through one of the box visitors above.
+template <class Visit>
+std::vector<int> widthsOf(Visit visit) {
+    std::vector<int> widths;
+    visit([&widths](int box, const char*, const auto& field) {
+        using Field = std::remove_cvref_t<decltype(field)>;
+        int width = 0;
+        if constexpr (requires { Field::kWidth; }) width = static_cast<int>(Field::kWidth);
+        if (static_cast<int>(widths.size()) <= box)
+            widths.resize(static_cast<std::size_t>(box) + 1);
+        widths[static_cast<std::size_t>(box)] = width;
+    });
+    return widths;
+}
+
+}  // namespace
+
+std::vector<int> PageBoxWidths() {
+    return widthsOf([](auto f) {
+        const PageRecord record{};
+        forPageBoxes(record, f);
+    });
+}
+
+std::vector<int> ProductBoxWidths() {
+    return widthsOf([](auto f) {
+        const ProductRecord record{};
+        forProductBoxes(record, f);
+    });
+}
+
+std::vector<int> LinkBoxWidths() {
+    return widthsOf([](auto f) {
+        const PageRecord record{};
+        forLinkBoxes(record, 0, f);
+    });
+}
+
 std::vector<std::string> PageListLines(AppState& state) {
     const PageRecord record = state.files.readPage(1);
     state.ListProfileSwitch = 0;

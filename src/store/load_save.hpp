@@ -30,6 +30,12 @@ inline constexpr int kProductSaveQuestion = 74;
 inline constexpr int kPageSaveQuestion = 75;
 inline constexpr int kLinkSaveQuestion = 89;
 
+// The stored width of the field behind each entry box of an editor, by box index; 0 for a box
+// that holds a number. The link editor's boxes have the same widths for both link pages.
+std::vector<int> PageBoxWidths();
+std::vector<int> ProductBoxWidths();
+std::vector<int> LinkBoxWidths();
+
 // List filling. Filling never changes `CurrentRecord`.
 
 // The page-record list: "1" followed by the 50-character domain name as stored. The start

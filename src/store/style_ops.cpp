@@ -68,15 +68,18 @@ void PutMediaParm(AppState& state) {
     state.files.writeStyle(GetMediaKey(state), record);
 }
 
-void DoCleanMedia(AppState& state) {
-    if (!state.KillDetail && state.services.messages) {
-        state.services.messages->inform("Will overwrite old Media Parms", "Tarvomen MediaPick");
+bool DoCleanMedia(AppState& state) {
+    if (!state.KillDetail && state.services.messages &&
+        !state.services.messages->askOkCancel("Will overwrite old Media Parms",
+                                              "Tarvomen MediaPick")) {
+        return false;
     }
     const std::int32_t key = GetMediaKey(state);
     StyleRecord record = state.files.readStyle(key);
     blankMedia(state.CurrentStyle);
     blankMedia(record);
     state.files.writeStyle(key, record);
+    return true;
 }
 
 void CopyStyleToAllProducts(AppState& state) {

@@ -23,9 +23,10 @@ StyleRecord BuildStyleRecord(const AppState& state);
 // Writes the current style to record `MediaKey` (computed anew), derived as BuildStyleRecord.
 void PutMediaParm(AppState& state);
 
-// Empties the seven media names and the folder of the current page's style record (after the
-// "Will overwrite old Media Parms" message unless `KillDetail` is set).
-void DoCleanMedia(AppState& state);
+// Empties the seven media names and the folder of the current page's style record. Unless
+// `KillDetail` is set it first asks "Will overwrite old Media Parms" with OK and Cancel: Cancel
+// (or closing the box) changes nothing and gives false.
+bool DoCleanMedia(AppState& state);
 
 // Copies the style of product `CurrentRecord` to all thirty product records.
 void CopyStyleToAllProducts(AppState& state);

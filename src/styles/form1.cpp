@@ -4,6 +4,7 @@
 
 #include "platform/cp1252.hpp"
 #include "shell/strings.hpp"
+#include "store/own_text.hpp"
 #include "store/style_ops.hpp"
 #include "styles/picker_common.hpp"
 
@@ -47,6 +48,7 @@ Form1::Form1(AppState& state, WindowManager& windows) : state_(state), windows_(
     if (state_.Selection.PageKind != PageType::Home) {
         for (auto& frame : frame_) frame.visible = false;
     } else {
+        shopCartWasOn_ = state_.ShopCartOn;
         for (int n : {1, 3, 6}) {
             selectOption(n);
             const auto& effect = kOptionEffects[n - 1];
@@ -211,6 +213,24 @@ void Form1::OptionClick(int option) {
     const auto& effect = kOptionEffects[option - 1];
     state_.*effect.flag = effect.value;
     if (option == 5) informUser(state_, text(99), "Tarvomen");
+}
+
+std::string Form1::runOptionsNote() const {
+    if (state_.Selection.PageKind != PageType::Home) return {};
+    const auto chosen = [this](int first) {
+        return option_[static_cast<std::size_t>(
+                           option_[static_cast<std::size_t>(first - 1)].selected ? first - 1
+                                                                                 : first)]
+            .caption;
+    };
+    std::string note = ownText(state_, "This run: ", "Cette session : ") + chosen(1) + ", " +
+                       chosen(3) + ", " + chosen(5) + ".";
+    if (shopCartWasOn_ && !state_.ShopCartOn) {
+        // Product pages then have no order form until it is chosen again.
+        note += ownText(state_, "\nShopCart was On: set back to Off as this window opened.",
+                        "\nShopCart était actif : désactivé à l'ouverture de cette fenêtre.");
+    }
+    return note;
 }
 
 void Form1::Command1Click() {

@@ -82,6 +82,9 @@ class Form1 {
     const std::array<Option, 6>& options() const { return option_; }
     // Command1 ... Command4 at indexes 0 ... 3.
     const std::array<Button, 4>& commands() const { return command_; }
+    // For the home page: the run options now in force, and whether opening the picker turned
+    // ShopCart off (UTF-8); empty for other pages.
+    std::string runOptionsNote() const;
 
     int CurrItem = 0;
     int CurrIdx = 0;
@@ -100,6 +103,7 @@ class Form1 {
     std::array<Frame, 3> frame_;
     std::array<Option, 6> option_;
     std::array<Button, 4> command_;
+    bool shopCartWasOn_ = false;  // ShopCart was On when the picker opened for the home page
 };
 
 // The names of the ten style items, as the combos and samples show them.

@@ -67,19 +67,34 @@ bool themeAccepts(MediaKind kind, PictureExtension extension, std::string_view n
     }
 }
 
+bool themeOffers(std::string_view name) {
+    for (int k = 0; k < kMediaKindCount; ++k) {
+        for (const PictureExtension extension : {PictureExtension::Gif, PictureExtension::Jpg}) {
+            if (themeAccepts(static_cast<MediaKind>(k), extension, name)) return true;
+        }
+    }
+    return false;
+}
+
 bool hasMixPictureEnding(std::string_view name) {
     return endsInOneOf(name, {".GIF", ".JPG", ".gif", ".jpg"});
 }
 
-bool mixAccepts(MediaKind kind, std::string_view name) {
+bool mixAccepts(MediaKind kind, PictureExtension extension, std::string_view name) {
     switch (kind) {
         case MediaKind::Sound:
             return endsInOneOf(name, {".WAV", ".wav"});
         case MediaKind::Video:
             return endsInOneOf(name, {".MPG", ".mpg", ".AVI", ".avi"});
         default:
-            return hasMixPictureEnding(name);
+            return extension == PictureExtension::Gif ? endsInOneOf(name, {".GIF", ".gif"})
+                                                      : endsInOneOf(name, {".JPG", ".jpg"});
     }
+}
+
+bool mixOffers(std::string_view name) {
+    return hasMixPictureEnding(name) || mixAccepts(MediaKind::Sound, PictureExtension::Jpg, name) ||
+           mixAccepts(MediaKind::Video, PictureExtension::Jpg, name);
 }
 
 }  // namespace tarvomen::styles

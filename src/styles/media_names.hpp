@@ -25,10 +25,15 @@ std::string themeSearchPattern(MediaKind kind, PictureExtension extension);
 // sound "SOUND" and ".WAV", a video ".AVI" and a name not beginning with "SOUNDS".
 bool themeAccepts(MediaKind kind, PictureExtension extension, std::string_view name);
 
+// Whether a theme file fits some kind with some extension, so that a listing can offer it.
+bool themeOffers(std::string_view name);
+
 // Whether a file (trimmed name) of a mix folder is listed for a kind: by its last four
-// characters alone, pictures ".GIF", ".JPG", ".gif", ".jpg" whatever the extension option,
+// characters alone, pictures ".GIF", ".gif" or ".JPG", ".jpg" as the extension option says,
 // sounds ".WAV", ".wav", videos ".MPG", ".mpg", ".AVI", ".avi".
-bool mixAccepts(MediaKind kind, std::string_view name);
+bool mixAccepts(MediaKind kind, PictureExtension extension, std::string_view name);
 bool hasMixPictureEnding(std::string_view name);
+// Whether a mix file fits some kind, so that a listing can offer it.
+bool mixOffers(std::string_view name);
 
 }  // namespace tarvomen::styles

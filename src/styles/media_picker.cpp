@@ -7,6 +7,7 @@
 #include "platform/cp1252.hpp"
 #include "platform/error.hpp"
 #include "shell/strings.hpp"
+#include "store/own_text.hpp"
 #include "store/site_paths.hpp"
 #include "store/style_ops.hpp"
 #include "styles/media_test_page.hpp"
@@ -159,7 +160,8 @@ void MediaPicker::Dir1Click(int entry) {
         return;
     }
 
-    DoCleanMedia(state_);
+    // Cancel keeps the page's media and the folder view.
+    if (!DoCleanMedia(state_)) return;
     dir1Visible_ = false;
     richTextVisible_ = false;
     command1Visible_ = true;
@@ -170,11 +172,24 @@ void MediaPicker::Dir1Click(int entry) {
     auto names = state_.drive.listFolder(chosen.path, false);
     sortAlphabetically(names);
     fileNames_.clear();
+    neverOffered_.clear();
+    const auto never = [this](const std::string& name, const char* english, const char* french) {
+        neverOffered_.emplace_back(name, ownText(state_, english, french));
+    };
     for (const auto& name : names) {
-        // A name the style record cannot hold could never be stored.
-        if (cp1252::firstUnencodable(name)) continue;
-        fileNames_.emplace_back(cp1252::fromUtf8(name));
-        if (fileNames_.size() == kMaxFiles) break;
+        // A name the style record cannot hold could never be stored or found again.
+        if (cp1252::firstUnencodable(name)) {
+            never(name, "a name the style record cannot hold",
+                  "nom que la fiche de style ne peut pas contenir");
+        } else if (cp1252::fromUtf8(name).size() > FixedText<12>::kWidth) {
+            never(name, "a name longer than 12 characters", "nom de plus de 12 caractères");
+        } else if (fileNames_.size() == kMaxFiles) {
+            never(name, "more than 98 files in the folder", "plus de 98 fichiers dans le dossier");
+        } else if (!offers(cp1252::fromUtf8(name))) {
+            neverOffered_.emplace_back(name, neverOfferedReason());
+        } else {
+            fileNames_.emplace_back(cp1252::fromUtf8(name));
+        }
     }
     listFiles();
 }
@@ -193,9 +208,14 @@ void MediaPicker::listAccepted(Accepts accepts) {
     myPat_ = std::string(trimBlanks(srchPattern_));
 
     shownCount_ = 0;
+    overflow_.clear();
     for (const auto& name : fileNames_) {
         const std::string trimmed = name.trimmed();
         if (!accepts(trimmed)) continue;
+        if (shownCount_ == kButtons) {
+            overflow_.push_back(cp1252::toUtf8(trimmed));
+            continue;
+        }
         shownFiles_[static_cast<std::size_t>(shownCount_)] = name;
         auto& button = option1_[static_cast<std::size_t>(shownCount_)];
         button.visible = true;
@@ -205,14 +225,41 @@ void MediaPicker::listAccepted(Accepts accepts) {
         } else {
             button.caption = cp1252::toUtf8(trimmed);
         }
-        if (++shownCount_ == kButtons) break;
+        ++shownCount_;
     }
+}
+
+std::string MediaPicker::notOffered() const {
+    if (!framesVisible_) return {};
+    // One line per reason, each file named once.
+    std::vector<std::pair<std::string, std::string>> lines;
+    const auto add = [&lines](const std::string& name, const std::string& reason) {
+        for (auto& line : lines) {
+            if (line.second == reason) {
+                line.first += ", " + name;
+                return;
+            }
+        }
+        lines.emplace_back(name, reason);
+    };
+    for (const auto& [name, reason] : neverOffered_) add(name, reason);
+    for (const auto& name : overflow_) {
+        add(name, ownText(state_, "only the first 14 files of a kind are offered",
+                          "seuls les 14 premiers fichiers d'un type sont proposés"));
+    }
+    std::string text;
+    for (const auto& [names, reason] : lines) {
+        text += (text.empty() ? "" : "\n") + names + ": " + reason;
+    }
+    return text;
 }
 
 void MediaPicker::ClearOption1() {
     for (auto& button : option1_) button = PictureButton{};
     shownCount_ = 0;
-    if (displayPicVisible_) listFiles();
+    overflow_.clear();
+    // In the picture view every change of kind or extension lists the folder for it.
+    if (framesVisible_) listFiles();
 }
 
 void MediaPicker::KindClick(MediaKind kind) {
@@ -332,6 +379,14 @@ bool FormMedia::folderAccepted(const std::string& path) const {
     return !startsWith36(path, kMixUpper);
 }
 
+std::string FormMedia::neverOfferedReason() const {
+    return ownText(state_,
+                   "name not of the form BACKGDnn, BANNERnn, HRULERnn, IMAGESnn or CONTRLnn "
+                   "(.GIF or .JPG), SOUNDnn.WAV or VIDEOnn.AVI",
+                   "nom qui n'est pas de la forme BACKGDnn, BANNERnn, HRULERnn, IMAGESnn ou "
+                   "CONTRLnn (.GIF ou .JPG), SOUNDnn.WAV ou VIDEOnn.AVI");
+}
+
 void FormMedia::refuseFolder() {
     informUser(state_, text(115), "Tarvomen - MEDIA");
 }
@@ -349,12 +404,17 @@ FormMedia2::FormMedia2(AppState& state, WindowManager& windows)
 }
 
 void FormMedia2::DoMIX() {
-    listAccepted([this](const std::string& name) { return mixAccepts(kind_, name); });
+    listAccepted([this](const std::string& name) { return mixAccepts(kind_, extension_, name); });
     if (isPictureKind(kind_) && shownCount_ > 0) displayPic_ = shownFiles_[0].trimmed();
 }
 
 bool FormMedia2::folderAccepted(const std::string& path) const {
     return startsWith36(path, kMixUpper) || startsWith36(path, kMixLower);
+}
+
+std::string FormMedia2::neverOfferedReason() const {
+    return ownText(state_, "not a GIF, JPG, WAV, AVI or MPG file",
+                   "ni GIF, ni JPG, ni WAV, ni AVI, ni MPG");
 }
 
 void FormMedia2::refuseFolder() {
@@ -368,7 +428,7 @@ void FormMedia2::showClickedPicture(const std::string& file) {
 
 void FormMedia2::takeDoubleClicked(int button) {
     // Only a file whose ending fits the selected kind is taken.
-    if (mixAccepts(kind_, shownFiles_[static_cast<std::size_t>(button)].trimmed())) {
+    if (mixAccepts(kind_, extension_, shownFiles_[static_cast<std::size_t>(button)].trimmed())) {
         takeForKind(button);
     }
 }

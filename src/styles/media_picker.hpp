@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/window_manager.hpp"
@@ -90,6 +91,11 @@ class MediaPicker {
     bool command1Visible() const { return command1Visible_; }
     const std::string& command2Caption() const { return command2Caption_; }
 
+    // The files of the chosen folder that the listing does not offer, named once with the reason
+    // (one line per reason; UTF-8): names no kind takes, names the style record cannot hold,
+    // files past the 98th, and the files of this kind past the 14th. Empty in the folder view.
+    std::string notOffered() const;
+
     // Host path of a file of the chosen folder (empty when it cannot be reached), for loading
     // its picture.
     std::filesystem::path hostPathOf(const std::string& file) const;
@@ -111,6 +117,10 @@ class MediaPicker {
     // The listing of the chosen folder for the selected kind (DisplaySelection or DoMIX).
     virtual void listFiles() = 0;
     virtual bool folderAccepted(const std::string& path) const = 0;
+    // Whether some kind and extension list the file (trimmed name, Windows-1252); the reason
+    // told for the files no kind lists.
+    virtual bool offers(const std::string& name) const = 0;
+    virtual std::string neverOfferedReason() const = 0;
     virtual void refuseFolder() = 0;
     virtual int firstHelpText() const = 0;
     virtual int lastHelpText() const = 0;
@@ -153,6 +163,10 @@ class MediaPicker {
     bool command1Visible_ = false;
     std::string command2Caption_;
 
+    // Files of the chosen folder that no listing can offer, and the reason, in folder order.
+    std::vector<std::pair<std::string, std::string>> neverOffered_;
+    // Files of the selected kind that found no button.
+    std::vector<std::string> overflow_;
     std::vector<FixedText<12>> fileNames_;
     std::array<FixedText<12>, kButtons> shownFiles_;
     int shownCount_ = 0;
@@ -172,6 +186,8 @@ class FormMedia : public MediaPicker {
   protected:
     void listFiles() override { DisplaySelection(); }
     bool folderAccepted(const std::string& path) const override;
+    bool offers(const std::string& name) const override { return themeOffers(name); }
+    std::string neverOfferedReason() const override;
     void refuseFolder() override;
     int firstHelpText() const override { return 101; }
     int lastHelpText() const override { return 113; }
@@ -193,6 +209,8 @@ class FormMedia2 : public MediaPicker {
   protected:
     void listFiles() override { DoMIX(); }
     bool folderAccepted(const std::string& path) const override;
+    bool offers(const std::string& name) const override { return mixOffers(name); }
+    std::string neverOfferedReason() const override;
     void refuseFolder() override;
     int firstHelpText() const override { return 140; }
     int lastHelpText() const override { return 144; }

@@ -104,7 +104,8 @@ TEST_F(PictureTest, OnlyPicturesInTheMediaFolderAreAccepted) {
          true, true},
         {"cancelled on an empty box", "", std::nullopt, "", false, false},
         {"cancelled on a picture already chosen", kInside, std::nullopt, kInside, false, false},
-        {"cancelled on a typed path elsewhere", "D:\\x.gif", std::nullopt, "", false, true},
+        {"cancelled on a typed path elsewhere", "D:\\x.gif", std::nullopt, "D:\\x.gif", false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,14 +137,34 @@ TEST_F(PictureTest, OnlyPicturesInTheMediaFolderAreAccepted) {
         }
         if (c.refused) {
             ASSERT_GT(messages.shown.size(), shown);
-            EXPECT_EQ(messages.shown[shown].text,
-                      "Please Select from within C:\\Program Files\\TMedia\\ OR place your media "
-                      "there.");
+            // The media folder as the file dialog shows it.
+            EXPECT_EQ(messages.shown[shown].text, "Please Select from within " +
+                                                      drive.resolve(kMedia).string() +
+                                                      " OR place your media there.");
             ++shown;
         }
         EXPECT_EQ(messages.shown.size(), shown);
         EXPECT_EQ(detail->Picture1.path == kInside && detail->Picture1.visible, c.after == kInside);
     }
+}
+
+TEST_F(PictureTest, ARefusedPickKeepsTheEarlierPictureAndItsPreview) {
+    auto profile = open<FormProfile>();
+    profile->ListClick(0, 0);
+    const std::string longInside = std::string(kMedia) + "\\" + std::string(80, 'A') + ".GIF";
+    for (const std::string& refusedPick : {std::string("C:\\Pictures\\cat.gif"), longInside}) {
+        SCOPED_TRACE(refusedPick);
+        dialog.answers = {kInside, refusedPick};
+        profile->Text1Click(3);
+        EXPECT_EQ(profile->Text1[3].text, kInside);
+        messages.shown.clear();
+        profile->Text1Click(3);
+        EXPECT_EQ(messages.shown.size(), 2u) << "File to Open, then the refusal";
+        EXPECT_EQ(profile->Text1[3].text, kInside);
+        EXPECT_EQ(profile->Picture1.path, kInside);
+        EXPECT_TRUE(profile->Picture1.visible);
+    }
+    EXPECT_EQ(profile->Text1[3].limit, 100) << "the stored width of LogoImage";
 }
 
 TEST_F(PictureTest, EnterFromTheBoxBeforeOpensThePicker) {

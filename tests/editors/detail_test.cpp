@@ -49,7 +49,7 @@ TEST_F(DetailTest, CopyStyleGivesEveryProductTheSelectedStyle) {
 
     messages.answer(Answer::Yes);
     detail->Command3Click();
-    ASSERT_EQ(messages.shown.size(), 2u);
+    ASSERT_EQ(messages.shown.size(), 3u);
     EXPECT_EQ(messages.shown[1].title, "Tarvomen COPY STYLE");
     EXPECT_EQ(messages.shown[1].text, "Apply this records Color and Media to ALL DETAILS. ");
     const std::string first = styleBytes(1).substr(4);
@@ -58,6 +58,14 @@ TEST_F(DetailTest, CopyStyleGivesEveryProductTheSelectedStyle) {
     EXPECT_EQ(copied.MediaFolder, styledProduct().MediaFolder);
     EXPECT_EQ(copied.LinkToProfile, -1);
     EXPECT_EQ(copied.LinkColor.raw(), "#FFFFFF");
+    // It says how many records it changed: every one the first time, none the second.
+    ASSERT_EQ(messages.shown.size(), 3u);
+    EXPECT_EQ(messages.shown[2].text,
+              "The style of product 2 was copied: 30 of the 30 products changed.");
+    messages.answer(Answer::Yes);
+    detail->Command3Click();
+    EXPECT_EQ(messages.shown.back().text,
+              "The style of product 2 was copied: 0 of the 30 products changed.");
 }
 
 TEST_F(DetailTest, KillDetailEmptiesTheProductAndItsMedia) {
@@ -66,9 +74,11 @@ TEST_F(DetailTest, KillDetailEmptiesTheProductAndItsMedia) {
     nine.QuantityPerUnit = 4;
     nine.UnitPrice = Currency{990000};
     nine.BodyText = "Bright";
+    nine.ProductImage = "C:\\Program Files\\Tarvomen\\TMedia\\THEME1\\IMAGES01.GIF";
     state.files.writeProduct(9, nine);
     state.files.writeStyle(9, styledProduct());
     detail->ListClick(0, 8);
+    ASSERT_TRUE(detail->Picture1.visible);
     messages.answer(Answer::Yes);
     detail->Command4Click();
 
@@ -85,19 +95,40 @@ TEST_F(DetailTest, KillDetailEmptiesTheProductAndItsMedia) {
     EXPECT_FALSE(state.KillDetail);
     EXPECT_EQ(detail->List1.lines[8], "9" + std::string(40, ' '));
     EXPECT_EQ(detail->List1.selected, 8) << "the emptied product stays selected";
-    EXPECT_EQ(detail->Label3.caption, "Detail  Updated o.k.!");
+    EXPECT_EQ(detail->Label3.caption, "Detail 9 \"Old lamp\" cleared.");
+    EXPECT_FALSE(detail->Picture1.visible);
+    EXPECT_EQ(detail->Picture1.path, "") << "no preview of the killed product's picture";
+    EXPECT_TRUE(detail->Command3.visible && detail->Command4.visible && detail->Frame1Visible);
 }
 
-// After "Continue" no product is selected: the product buttons refuse instead of writing the
-// product last loaded.
-TEST_F(DetailTest, ProductButtonsRefuseWithoutASelectedProduct) {
+// After "Continue" no product is selected: nothing of the product last loaded stays in view, the
+// product controls are not offered, and their handlers refuse instead of writing that product.
+TEST_F(DetailTest, NothingOfTheLastProductStaysAfterContinue) {
     state.files.writeStyle(4, styledProduct());
+    ProductRecord four;
+    four.ProductName = "Teapot";
+    four.BodyText = "Round and blue";
+    four.ProductImage = "C:\\Program Files\\Tarvomen\\TMedia\\THEME1\\IMAGES01.GIF";
+    state.files.writeProduct(4, four);
+    EXPECT_FALSE(detail->Command2.visible || detail->Command3.visible || detail->Command4.visible ||
+                 detail->Frame1Visible)
+        << "nothing offered before a line is chosen";
     detail->ListClick(0, 3);
+    EXPECT_TRUE(detail->Command2.visible && detail->Command3.visible && detail->Command4.visible &&
+                detail->Frame1Visible);
     detail->Text1Click(1);
     messages.answer(Answer::Yes);
     detail->Command2Click();
     ASSERT_FALSE(detail->List1.selected);
-    ASSERT_TRUE(detail->Command3.visible && detail->Command4.visible && detail->Frame1Visible);
+    EXPECT_EQ(detail->RTB1.text, "") << "the body text went with the boxes";
+    EXPECT_FALSE(detail->RTB1.visible);
+    EXPECT_EQ(detail->Picture1.path, "");
+    EXPECT_FALSE(detail->Command2.visible || detail->Command3.visible || detail->Command4.visible ||
+                 detail->Frame1Visible);
+    EXPECT_FALSE(detail->Option1Value || detail->Option2Value);
+    windows.calls.clear();
+    detail->Command2Click();
+    EXPECT_TRUE(windows.calls.empty()) << "no style picker for a product not chosen";
     const std::string products = productFile();
     const std::string styles = styleFile();
 
@@ -114,7 +145,16 @@ TEST_F(DetailTest, ProductButtonsRefuseWithoutASelectedProduct) {
     }
     EXPECT_EQ(productFile(), products);
     EXPECT_EQ(styleFile(), styles);
-    EXPECT_TRUE(detail->Option1Value);
+}
+
+TEST_F(DetailTest, FrenchHelpOfEachTextBoxSpeaksOfThatBox) {
+    state.LangInd = 200;
+    detail = open<FormDetail>();
+    EXPECT_EQ(detail->helpText(5), "Entrez TEXTE pour faire apparaitre une IMAGE en option!");
+    EXPECT_EQ(detail->helpText(6), "Entrez TEXTE pour faire apparaitre un CLIP VIDEO en option!");
+    state.LangInd = 1;
+    EXPECT_EQ(detail->helpText(5), "Enter TEXT to appear with an optional Image. ");
+    EXPECT_EQ(detail->helpText(6), "Enter TEXT to appear with an optional Video");
 }
 
 }  // namespace

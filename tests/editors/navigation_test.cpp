@@ -136,7 +136,7 @@ TEST_F(NavigationTest, HelpCaptionsFollowTheBoxBeingEdited) {
         {profile.get(), [&] { profile->ListClick(0, 0); }, 0,
          "Enter the DOMAINE NAME of your WebSite(MyWebSite.Com for example!)\n Length is 50"},
         {profile.get(), [&] { profile->Text1Click(6); }, 6,
-         "Enter a CITY or Town - This will appear with your coordinates!\n Length is 24"},
+         "Enter a CITY or Town - This will appear with your coordinates!\n Length is 20"},
         {profile.get(), [&] { profile->EnterKeyPress(ControlRef::box(16)); }, 17,
          "Either $ or E..."},
         {profile.get(), [&] { profile->Text1Click(18); }, 18, "Either U.S. or Euro..."},

@@ -126,7 +126,7 @@ TEST_F(SavingTest, NumbersThatAreNotWhollyNumbersAreRefused) {
          "The unit price \"8,95\" is not a number: the decimal point is \".\" (8.95). Nothing "
          "was saved."},
         {2, "two", "The quantity per unit \"two\" is not a number. Nothing was saved."},
-        {2, "12abc", "The quantity per unit \"12abc\" is not a number. Nothing was saved."},
+        {2, "12ab", "The quantity per unit \"12ab\" is not a number. Nothing was saved."},
     };
     const std::string before = productFile();
     auto detail = open<FormDetail>();
@@ -203,19 +203,41 @@ TEST_F(SavingTest, CurrencyBoxesPairATypedSymbolWithItsName) {
     EXPECT_EQ(state.files.readPage(1).CurrencyName.trimmed(), "Euro");
 }
 
-TEST_F(SavingTest, ProfileSaveCutsToTheFieldWidthAndRefillsTheList) {
+TEST_F(SavingTest, BoxesTakeNoMoreThanTheirFieldsStore) {
+    // Boxes whose entry limit was longer than the field: they take the field's width, and what
+    // they show after the save is what the file holds.
     auto profile = open<FormProfile>();
     profile->ListClick(0, 0);
     profile->Text1Change(0, "shop.example");
-    profile->Text1Click(6);
+    const struct {
+        int box;
+        int width;
+    } cut[] = {{1, 40}, {4, 30}, {5, 20}, {6, 20}, {7, 22}, {9, 22}, {3, 100}};
+    for (const auto& c : cut) {
+        SCOPED_TRACE(c.box);
+        EXPECT_EQ(profile->Text1[static_cast<std::size_t>(c.box)].limit, c.width);
+        profile->Text1Click(c.box);
+        EXPECT_NE(profile->Label1.caption.find("Length is " + std::to_string(c.width)),
+                  std::string::npos);
+    }
     profile->Text1Change(6, std::string(24, 'c'));
+    profile->Text1Change(9, "é" + std::string(29, 'f'));
+    EXPECT_EQ(profile->Text1[6].text, std::string(20, 'c'));
+    EXPECT_EQ(profile->Text1[9].text, "é" + std::string(21, 'f')) << "counted in characters";
     messages.answer(Answer::Yes);
     profile->Command2Click();
     EXPECT_EQ(state.files.readPage(1).City.raw(), std::string(20, 'c'));
     EXPECT_EQ(profile->Label3.caption, "Profile shop.example Updated o.k.!");
     EXPECT_EQ(profile->List1.lines,
               std::vector<std::string>{"1shop.example" + std::string(38, ' ')});
-    EXPECT_EQ(profile->Text1[6].text, std::string(24, 'c'));
+    EXPECT_EQ(profile->Text1[6].text, std::string(20, 'c'));
+
+    auto detail = open<FormDetail>();
+    EXPECT_EQ(detail->Text1[0].limit, 30) << "an entry limit below the width stays";
+    EXPECT_EQ(detail->Text1[4].limit, 100);
+    auto link = open<FormLink>();
+    EXPECT_EQ(link->Text1[2].limit, 100);
+    EXPECT_EQ(link->Text1[3].limit, 400);
 }
 
 TEST_F(SavingTest, LinkPageTwoSavesOnlyItsOwnFields) {

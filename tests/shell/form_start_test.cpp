@@ -178,6 +178,28 @@ TEST_F(FormStartTest, FtpListShowsTheOneSiteLineAndOpensTheDialog) {
     for (std::size_t i = 0; i < 5; ++i) EXPECT_TRUE(form.Command[i].visible) << i;
     EXPECT_TRUE(form.RichTextBox1Visible);
     EXPECT_FALSE(form.List1Visible);
+    EXPECT_FALSE(form.Back.visible);
+}
+
+TEST_F(FormStartTest, BackLeavesTheFtpListForTheMainMenu) {
+    for (const int button : {1, 2}) {
+        SCOPED_TRACE(button);
+        shell::FormStart start{state, windows};
+        start.FormLoad();
+        start.CommandClick(button);
+        start.BackClick();
+        EXPECT_EQ(start.mode(), Mode::MainMenu) << "nothing to go back from in the menu";
+        start.CommandClick(4);
+        EXPECT_TRUE(start.Back.visible);
+        EXPECT_EQ(start.Back.caption, button == 1 ? "Back" : "Retour");
+        windows.calls.clear();
+        start.BackClick();
+        EXPECT_EQ(start.mode(), Mode::MainMenu);
+        EXPECT_FALSE(start.Back.visible);
+        EXPECT_FALSE(start.List1Visible);
+        for (std::size_t i = 0; i < 5; ++i) EXPECT_TRUE(start.Command[i].visible) << i;
+        EXPECT_TRUE(windows.calls.empty()) << "no dialog opened";
+    }
 }
 
 TEST_F(FormStartTest, SecondProgramOnTheSameDriveIsToldAndEnds) {

@@ -19,7 +19,10 @@ TEST_F(StringsTest, TextReadsTheChosenLanguage) {
         {1, "Welcome to the Tarvomen Database...", "Bienvenue dans la Base de Donneés Tarvomen..."},
         {50, "Exit", "Quitter"},
         {63, "FTP  PassWord", "Mot de Passe FTP"},
-        {70, "and start FTP to ", "et commencer FTP au"},
+        // The French texts that a name or host follows end in a blank, as the English ones do.
+        {70, "and start FTP to ", "et commencer FTP au "},
+        {135, "Selected ", "Sélectionnez "},
+        {137, "DoubleClick to Select ", "Double Cliquez pour  Sélectionner "},
         {92, "Profile", "Profil"},
         {93, "Detail", "Détail"},
         {113, "  adding to a THEME folder or you run the risk of file conflict with Windows!",

@@ -137,6 +137,29 @@ TEST_F(Form1Test, RunOptionsAreResetForTheHomePageOnly) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
+TEST_F(Form1Test, TheHomePagesPickerSaysWhichRunOptionsHold) {
+    state.ShopCartOn = true;  // chosen earlier in the run
+    {
+        Form1 form(state, windows);
+        EXPECT_EQ(form.runOptionsNote(),
+                  "This run: Normal, From Profile, ShopCart Off.\nShopCart was On: set back to "
+                  "Off as this window opened.");
+        form.OptionClick(2);
+        form.OptionClick(5);
+        EXPECT_EQ(form.runOptionsNote(), "This run: Boxed, From Profile, ShopCart On.");
+    }
+    state.LangInd = 200;
+    state.ShopCartOn = false;
+    {
+        Form1 form(state, windows);
+        EXPECT_EQ(form.runOptionsNote(), "Cette session : Normal, Profil, ShopCart Inactif.");
+    }
+    state.Selection.PageKind = PageType::Product;
+    state.Selection.CurrentRecord = 2;
+    Form1 form(state, windows);
+    EXPECT_EQ(form.runOptionsNote(), "") << "a product page has no run options to show";
+}
+
 TEST_F(Form1Test, OptionsSetTheirFlagsAndShopCartOnSpeaksEveryTime) {
     Form1 form(state, windows);
     form.OptionClick(2);

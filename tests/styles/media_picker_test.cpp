@@ -240,44 +240,42 @@ TEST_F(MediaPickerTest, PreviewStoresTheChoicesAndShowsThePageWithThem) {
     EXPECT_EQ(drive.currentDirectory(), "C:\\Program Files\\Tarvomen\\TMedia\\Sea");
 }
 
-TEST_F(MediaPickerTest, AThemeWithoutTheStartingPicturesListsNothingUntilChosenAgain) {
+TEST_F(MediaPickerTest, EveryChangeOfKindOrExtensionListsTheThemeFolder) {
     mediaFolder("Sea", {"BACKGD01.GIF", "SOUNDS01.WAV"});
     FormMedia picker(state, windows);
     choose(picker, "Sea");
     EXPECT_EQ(picker.label1(), "No Files Found.\nSelect a GIF ?.");
     EXPECT_FALSE(picker.optDisplayPicVisible());
     picker.ExtensionClick(PictureExtension::Gif);
-    EXPECT_EQ(shown(picker), Names{});
+    EXPECT_EQ(shown(picker), Names{"BACKGD01.GIF"});
+    EXPECT_TRUE(picker.optDisplayPicVisible());
     picker.KindClick(MediaKind::Sound);
+    EXPECT_EQ(shown(picker), Names{"SOUNDS01.WAV"});
+    picker.KindClick(MediaKind::Banner);
     EXPECT_EQ(shown(picker), Names{});
-    EXPECT_EQ(picker.label1(), "Sound Files");
+    EXPECT_EQ(picker.label1(), "No Files Found.\nSelect a GIF ?.");
 
     picker.Command2Click();
     choose(picker, "Sea");
     EXPECT_EQ(picker.kind(), MediaKind::BackGround);
     EXPECT_EQ(picker.extension(), PictureExtension::Jpg);
-    EXPECT_EQ(picker.label1(), "No Files Found.\nSelect a GIF ?.");
 }
 
-TEST_F(MediaPickerTest, MixFilesAreListedByTheirEndings) {
+TEST_F(MediaPickerTest, MixFilesAreListedByTheirEndingsAndTheChosenExtension) {
     mediaFolder("MIXONE", {"a.gif", "B.JPG", "c.png", "CLIP.MPG", "d.Gif", "e.wav", "f.avi"});
     FormMedia2 picker(state, windows);
     EXPECT_EQ(picker.label1(), "Select a MIX folder.");
     choose(picker, "MIXONE");
-    EXPECT_EQ(shown(picker), (Names{"a.gif", "B.JPG"}));
+    EXPECT_EQ(shown(picker), (Names{"B.JPG"})) << "JPG is chosen at first";
     EXPECT_FALSE(picker.optDisplayPicVisible());
-    EXPECT_EQ(picker.optDisplayPic(), "a.gif");
-
-    // Before a picture has been clicked a change of kind only empties the buttons.
-    picker.KindClick(MediaKind::Sound);
-    EXPECT_EQ(shown(picker), Names{});
-
-    picker.KindClick(MediaKind::BackGround);
-    picker.Command2Click();  // back to the folder view, then the same folder again
-    choose(picker, "MIXONE");
-    picker.Option1Click(1);
-    EXPECT_TRUE(picker.optDisplayPicVisible());
     EXPECT_EQ(picker.optDisplayPic(), "B.JPG");
+
+    // Every change lists the folder for it, before and after a picture has been clicked.
+    picker.KindClick(MediaKind::Sound);
+    EXPECT_EQ(shown(picker), Names{"e.wav"});
+    picker.KindClick(MediaKind::BackGround);
+    picker.Option1Click(0);
+    EXPECT_TRUE(picker.optDisplayPicVisible());
     EXPECT_EQ(picker.label1(), "DoubleClick to Select B.JPG       ");
 
     const struct {
@@ -285,10 +283,11 @@ TEST_F(MediaPickerTest, MixFilesAreListedByTheirEndings) {
         PictureExtension extension;
         Names expected;
     } cases[] = {
-        {MediaKind::Banner, PictureExtension::Gif, {"a.gif", "B.JPG"}},
-        {MediaKind::Control, PictureExtension::Jpg, {"a.gif", "B.JPG"}},
+        {MediaKind::Banner, PictureExtension::Gif, {"a.gif"}},
+        {MediaKind::Control, PictureExtension::Jpg, {"B.JPG"}},
+        {MediaKind::Images, PictureExtension::Gif, {"a.gif"}},
         {MediaKind::Sound, PictureExtension::Jpg, {"e.wav"}},
-        {MediaKind::Video, PictureExtension::Jpg, {"CLIP.MPG", "f.avi"}},
+        {MediaKind::Video, PictureExtension::Gif, {"CLIP.MPG", "f.avi"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
@@ -299,24 +298,74 @@ TEST_F(MediaPickerTest, MixFilesAreListedByTheirEndings) {
     picker.Option1DblClick(0);
     EXPECT_EQ(state.CurrentStyle.VideoFile.trimmed(), "CLIP.MPG");
     EXPECT_TRUE(picker.displayButtons()[5].visible);
+    // The files no kind takes are named once, with the reason.
+    EXPECT_EQ(picker.notOffered(), "c.png, d.Gif: not a GIF, JPG, WAV, AVI or MPG file");
 }
 
-TEST_F(MediaPickerTest, ListsAreLimitedToFourteenButtonsAnd98Files) {
+TEST_F(MediaPickerTest, ListsAreLimitedToFourteenButtonsAnd98FilesAndSaySo) {
     std::vector<std::string> files;
     for (int i = 0; i < 120; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "P%03d.GIF", i);
         files.push_back(name);
     }
+    files.push_back("AVERYLONGNAME.GIF");
     std::filesystem::create_directories(temp / "Program Files/Tarvomen/TMedia/MIXBIG");
     for (const auto& file : files) {
         testing::writeFile(temp / ("Program Files/Tarvomen/TMedia/MIXBIG/" + file), "x");
     }
     FormMedia2 picker(state, windows);
     choose(picker, "MIXBIG");
+    picker.ExtensionClick(PictureExtension::Gif);
     EXPECT_EQ(picker.FileNames().size(), 98u);
     EXPECT_EQ(picker.FileNames().back().trimmed(), "P097.GIF");
     EXPECT_EQ(shown(picker), Names(files.begin(), files.begin() + 14));
+    const std::string note = picker.notOffered();
+    EXPECT_EQ(note.find("AVERYLONGNAME.GIF: a name longer than 12 characters\n"), 0u) << note;
+    EXPECT_NE(note.find("\nP098.GIF, P099.GIF, "), std::string::npos) << note;
+    EXPECT_NE(note.find("P119.GIF: more than 98 files in the folder\nP014.GIF, "),
+              std::string::npos)
+        << note;
+    EXPECT_NE(note.find("P097.GIF: only the first 14 files of a kind are offered"),
+              std::string::npos)
+        << note;
+
+    picker.KindClick(MediaKind::Sound);
+    EXPECT_EQ(picker.notOffered().find("only the first 14"), std::string::npos)
+        << "the overflow belongs to the kind listed";
+    picker.Command2Click();
+    EXPECT_EQ(picker.notOffered(), "") << "nothing to say in the folder view";
+}
+
+TEST_F(MediaPickerTest, ThemeFilesOfNoKindAreNamedInFrench) {
+    state.LangInd = 200;
+    mediaFolder("Sea", {"BACKGD01.JPG", "README.TXT", "backgd02.jpg"});
+    FormMedia picker(state, windows);
+    choose(picker, "Sea");
+    EXPECT_EQ(picker.notOffered(),
+              "backgd02.jpg, README.TXT: nom qui n'est pas de la forme BACKGDnn, BANNERnn, "
+              "HRULERnn, IMAGESnn ou CONTRLnn (.GIF ou .JPG), SOUNDnn.WAV ou VIDEOnn.AVI");
+}
+
+TEST_F(MediaPickerTest, CancelOnTheMediaWarningKeepsThePagesMedia) {
+    mediaFolder("Sea", {"BACKGD01.JPG"});
+    mediaFolder("MIXSEA", {"a.jpg"});
+    state.CurrentStyle.BannerFile = "BANNER09.GIF";
+    PutMediaParm(state);
+    for (auto* picker : {static_cast<MediaPicker*>(new FormMedia(state, windows)),
+                         static_cast<MediaPicker*>(new FormMedia2(state, windows))}) {
+        std::unique_ptr<MediaPicker> owned(picker);
+        messages.shown.clear();
+        messages.answer(MessageBox::Answer::Cancel);
+        choose(*picker, dynamic_cast<FormMedia2*>(picker) ? "MIXSEA" : "Sea");
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].buttons, MessageBox::Buttons::OkCancel);
+        EXPECT_EQ(messages.shown[0].text, "Will overwrite old Media Parms");
+        EXPECT_EQ(storedStyle(101).BannerFile.trimmed(), "BANNER09.GIF");
+        EXPECT_EQ(state.CurrentStyle.BannerFile.trimmed(), "BANNER09.GIF");
+        EXPECT_TRUE(picker->dir1Visible()) << "still in the folder view";
+        EXPECT_FALSE(picker->framesVisible());
+    }
 }
 
 TEST_F(MediaPickerTest, ClickingASoundOrVideoPlaysItInTheTestPage) {

@@ -139,7 +139,11 @@ void showList(QListWidget* widget, const editors::RecordList& list) {
     showLines(widget, lines);
     const int row = list.selected.value_or(-1);
     if (widget->currentRow() != row) widget->setCurrentRow(row);
-    if (row < 0) widget->clearSelection();
+    if (row < 0) {
+        widget->clearSelection();
+    } else if (QListWidgetItem* item = widget->item(row); item && !item->isSelected()) {
+        item->setSelected(true);  // the line chosen by keyboard shows as chosen
+    }
     widget->setEnabled(list.visible);
 }
 
@@ -535,6 +539,9 @@ void EditorView::refresh() {
     if (const auto focus = model_->takeFocusRequest()) {
         if (QWidget* widget = widgetFor(*focus); widget && widget->isEnabled()) {
             widget->setFocus(Qt::OtherFocusReason);
+            // A box reached with Enter has its text selected, so that typing replaces it (Tab
+            // selects it too).
+            if (auto* box = qobject_cast<QLineEdit*>(widget)) box->selectAll();
         }
     }
     if (model_->takePopupRequest()) mnuEdit_->popup(QCursor::pos());
@@ -657,9 +664,10 @@ bool EditorView::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
             const ControlRef control = controlOf(watched);
-            if (key->key() == Qt::Key_Space &&
-                (control.kind == Kind::List1 || control.kind == Kind::List2)) {
-                // Space chooses the line with the focus, as a click does.
+            if ((key->key() == Qt::Key_Space || isEnter(key)) &&
+                (control.kind == Kind::List1 || control.kind == Kind::List2) &&
+                static_cast<QListWidget*>(watched)->currentRow() >= 0) {
+                // Space and Enter choose the line with the focus, as a click does.
                 auto* list = static_cast<QListWidget*>(watched);
                 run([this, list = control.kind == Kind::List1 ? 0 : 1, row = list->currentRow()] {
                     model_->ListClick(list, row);

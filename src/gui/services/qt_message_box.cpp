@@ -47,6 +47,14 @@ MessageBox::Answer QtMessageBox::show(const MessageBoxRequest& request) {
         box.exec();
         return Answer::Ok;
     }
+    if (request.buttons == Buttons::OkCancel) {
+        QPushButton* ok = addButton(box, QMessageBox::Ok);
+        QPushButton* cancel = addButton(box, QMessageBox::Cancel);
+        box.setDefaultButton(request.defaultButton == Answer::Cancel ? cancel : ok);
+        box.setEscapeButton(cancel);
+        box.exec();
+        return box.clickedButton() == ok ? Answer::Ok : Answer::Cancel;
+    }
     QPushButton* yes = addButton(box, QMessageBox::Yes);
     QPushButton* no = addButton(box, QMessageBox::No);
     QPushButton* cancel =

@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "gui/list_lines.hpp"
 #include "gui/qt_text.hpp"
@@ -107,6 +109,13 @@ FormStartView::FormStartView(GuiContext& context, QWidget* parent)
         connect(button, &QPushButton::clicked, this,
                 [this, index] { guarded(context_.state, [&] { model_.CommandClick(index); }); });
     }
+    back_ = new QPushButton(this);
+    back_->setObjectName(QStringLiteral("Command7"));
+    back_->setMinimumSize(136, 34);
+    back_->hide();
+    buttons->addWidget(back_);
+    connect(back_, &QPushButton::clicked, this,
+            [this] { guarded(context_.state, [&] { model_.BackClick(); }); });
     buttons->addStretch();
 
     auto* root = new QHBoxLayout(this);
@@ -125,6 +134,8 @@ FormStartView::FormStartView(GuiContext& context, QWidget* parent)
     connect(list1_, &QListWidget::itemActivated, this, clickLine);
 
     pressButtonsWithEnter(this);
+    // Escape leaves the F.T.P. list for the main menu.
+    onEscape(this, [this] { guarded(context_.state, [&] { model_.BackClick(); }); });
     model_.changed = [this] { refresh(); };
     model_.FormLoad(false);  // no input-method editor status on this platform: accented captions
 }
@@ -132,24 +143,36 @@ FormStartView::FormStartView(GuiContext& context, QWidget* parent)
 void FormStartView::refresh() {
     // Taken before showing or hiding anything changes the size.
     const QPoint centre = geometry().center();
+    // What the model hides goes before what it shows: a widget shown beside one still to be
+    // hidden would make the window grow for both.
+    std::vector<std::pair<QWidget*, bool>> shown;
     for (std::size_t i = 0; i < command_.size(); ++i) {
         const shell::FormStart::Button& state = model_.Command[i];
         QPushButton* button = command_[i];
         button->setText(qs(state.caption));
         button->setAccessibleName(qs(state.caption));
         button->setEnabled(state.enabled);
-        button->setVisible(state.visible);
+        shown.emplace_back(button, state.visible);
     }
+    back_->setText(qs(model_.Back.caption));
+    back_->setAccessibleName(qs(model_.Back.caption));
+    shown.emplace_back(back_, model_.Back.visible);
 
     QStringList lines;
     for (const auto& line : model_.List1) lines << qs(line);
     showLines(list1_, lines);
-    list1_->setVisible(model_.List1Visible);
+    shown.emplace_back(list1_, model_.List1Visible);
 
     if (richTextBox1_->toPlainText() != qs(model_.RichTextBox1)) {
         richTextBox1_->setPlainText(qs(model_.RichTextBox1));
     }
-    richTextBox1_->setVisible(model_.RichTextBox1Visible);
+    shown.emplace_back(richTextBox1_, model_.RichTextBox1Visible);
+    for (const auto& [widget, visible] : shown) {
+        if (!visible) widget->setVisible(false);
+    }
+    for (const auto& [widget, visible] : shown) {
+        if (visible) widget->setVisible(true);
+    }
 
     // The language is chosen once; then the names read in it, and Qt's own texts too.
     followLanguage(context_.state.LangInd);
@@ -157,9 +180,12 @@ void FormStartView::refresh() {
     richTextBox1_->setAccessibleName(own(context_.state, "Welcome", "Bienvenue"));
     list1_->setAccessibleName(own(context_.state, "Web sites", "Sites Web"));
 
-    if (model_.mode() != shownMode_) {
-        // The menu is larger than the language choice: grow around the same centre.
-        shownMode_ = model_.mode();
+    const bool leavingLanguageChoice =
+        shownMode_ == shell::FormStart::Mode::LanguageChoice && model_.mode() != shownMode_;
+    shownMode_ = model_.mode();
+    if (leavingLanguageChoice) {
+        // The menu is larger than the language choice: grow once around the same centre. The
+        // main menu and the F.T.P. list then share the window's place and size.
         adjustSize();
         QRect frame = frameGeometry();
         frame.moveCenter(centre);

@@ -42,6 +42,7 @@ class FormStartView : public QWidget {
     QLabel* picture1_ = nullptr;
     QLabel* label2_ = nullptr;
     std::array<QPushButton*, 6> command_{};
+    QPushButton* back_ = nullptr;
     QListWidget* list1_ = nullptr;
     QTextEdit* richTextBox1_ = nullptr;
 };

@@ -63,7 +63,9 @@ Form1View::Form1View(GuiContext& context, QWidget* parent)
         for (std::size_t n = 0; n < item.list.size(); ++n) {
             combo->addItem(qs(item.list[n]));
             if (isFontItem(i)) {
-                combo->setItemData(static_cast<int>(n), QFont(qs(item.list[n]), 11), Qt::FontRole);
+                // The name in the interface font, a sample of the face beside it: a symbol font
+                // shows its symbols there, not in place of its name.
+                combo->setItemIcon(static_cast<int>(n), fontSample(qs(item.list[n])));
             } else if (!isSizeItem(i)) {
                 combo->setItemIcon(static_cast<int>(n),
                                    colourSwatch(styles::sampleColor(static_cast<int>(n))));
@@ -105,6 +107,11 @@ Form1View::Form1View(GuiContext& context, QWidget* parent)
         }
         frame_[static_cast<std::size_t>(f)] = frame;
     }
+    runOptions_ = new QLabel(this);
+    runOptions_->setObjectName(QStringLiteral("RunOptions"));
+    runOptions_->setWordWrap(true);
+    runOptions_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    runOptions_->setGeometry(kRightColumn, px(Form1::kComboTop) + 3 * 86, kRightWidth, 84);
 
     // Command1 Exit, Command2 THEME, Command3 Preview, Command4 MIX, left to right: the media
     // pickers, the preview, then the way back.
@@ -156,7 +163,6 @@ void Form1View::refresh() {
     for (int i = 0; i < Form1::kItems; ++i) {
         const auto& item = model_.combos()[static_cast<std::size_t>(i)];
         SampleCombo* combo = combo1_[static_cast<std::size_t>(i)];
-        if (isFontItem(i)) combo->setFont(QFont(qs(item.text)));
         combo->setSample(qs(item.text), toQColor(item.back), toQColor(item.fore));
         combo->setEnabled(item.enabled);
         const int position = context_.state.CurrentStyle.StyleIndex[static_cast<std::size_t>(i)];
@@ -185,6 +191,10 @@ void Form1View::refresh() {
         option_[n]->setAccessibleName(qs(option.caption));
         if (option.selected) option_[n]->setChecked(true);
     }
+    const QString note = qs(model_.runOptionsNote());
+    runOptions_->setText(note);
+    runOptions_->setAccessibleName(note);
+    runOptions_->setVisible(!note.isEmpty());
     for (std::size_t c = 0; c < command_.size(); ++c) {
         const auto& command = model_.commands()[c];
         command_[c]->setText(qs(command.caption));

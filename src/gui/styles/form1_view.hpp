@@ -43,6 +43,7 @@ class Form1View : public QWidget {
     std::array<QGroupBox*, 3> frame_{};
     std::array<QRadioButton*, 6> option_{};
     std::array<QPushButton*, 4> command_{};
+    QLabel* runOptions_ = nullptr;  // the run options in force, for the home page
 };
 
 }  // namespace tarvomen::gui

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -164,6 +165,18 @@ MediaPickerView::MediaPickerView(GuiContext& context, std::unique_ptr<MediaPicke
     optDisplayPic_->setAlignment(Qt::AlignCenter);
     optDisplayPic_->setGeometry(kWidth - kMargin - kLargePicture, kTop, kLargePicture,
                                 kLargePicture);
+
+    // Below the large picture: the files of the folder that are not offered, and why.
+    notOffered_ = new QPlainTextEdit(this);
+    notOffered_->setObjectName(QStringLiteral("NotOffered"));
+    notOffered_->setAccessibleName(own("Files not offered", "Fichiers non proposés"));
+    notOffered_->setReadOnly(true);
+    notOffered_->setFocusPolicy(Qt::NoFocus);
+    notOffered_->setGeometry(kWidth - kMargin - kLargePicture, kTop + kLargePicture + 8,
+                             kLargePicture, kBottom - kTop - kLargePicture - 18);
+    QFont noteFont = notOffered_->font();
+    noteFont.setPointSizeF(noteFont.pointSizeF() * 0.85);
+    notOffered_->setFont(noteFont);
 
     // The display buttons of the chosen media, then Preview and Exit.
     for (int d = 0; d < styles::kMediaKindCount; ++d) {
@@ -349,6 +362,10 @@ void MediaPickerView::refresh() {
         button->setAccessibleName(kinds_[static_cast<std::size_t>(field)]->text() +
                                   QStringLiteral(": ") + file);
     }
+
+    const QString notOffered = qs(model.notOffered());
+    if (notOffered_->toPlainText() != notOffered) notOffered_->setPlainText(notOffered);
+    notOffered_->setVisible(!notOffered.isEmpty());
 
     command1_->setVisible(model.command1Visible());
 }

@@ -13,6 +13,7 @@ class QLabel;
 class QTreeWidget;
 class QPushButton;
 class QRadioButton;
+class QPlainTextEdit;
 class QTextEdit;
 class QToolButton;
 
@@ -58,6 +59,8 @@ class MediaPickerView : public QWidget {
     QRadioButton* optjpg_ = nullptr;
     std::array<PictureButton*, styles::MediaPicker::kButtons> option1_{};
     QLabel* optDisplayPic_ = nullptr;
+    // The files of the chosen folder that the listing does not offer, and why.
+    QPlainTextEdit* notOffered_ = nullptr;
     std::array<QToolButton*, styles::kMediaKindCount> display_{};
     QPushButton* command1_ = nullptr;
     QPushButton* command2_ = nullptr;

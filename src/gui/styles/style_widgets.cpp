@@ -23,6 +23,19 @@ QIcon colourSwatch(styles::Rgb colour) {
     return QIcon(swatch);
 }
 
+QIcon fontSample(const QString& family) {
+    QPixmap sample(40, 18);
+    sample.fill(Qt::transparent);
+    QPainter painter(&sample);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont face(family);
+    face.setPixelSize(14);
+    painter.setFont(face);
+    painter.setPen(QColor(40, 40, 40));
+    painter.drawText(sample.rect(), Qt::AlignCenter, QStringLiteral("Abc"));
+    return QIcon(sample);
+}
+
 QPixmap mediaSymbol(styles::MediaPicker::Symbol symbol, int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
@@ -113,19 +126,18 @@ void SampleCombo::paintEvent(QPaintEvent*) {
     painter.setBrush(back_);
     painter.drawRect(frame);
 
-    // The arrow of the list, in grey that stands out from the sample's back colour.
+    // The arrow of the list on a button face, drawn by the style as on any drop-down of its
+    // state, whatever the sample's colours.
     const int arrowWidth = 18;
     const QRect arrowBox(frame.right() - arrowWidth, frame.top() + 1, arrowWidth,
                          frame.height() - 1);
-    const QColor arrowInk = back_.lightness() > 128 ? QColor(70, 70, 70) : QColor(200, 200, 200);
-    painter.setPen(arrowInk);
+    painter.fillRect(arrowBox, palette().color(QPalette::Button));
+    painter.setPen(palette().color(isEnabled() ? QPalette::Dark : QPalette::Mid));
     painter.drawLine(arrowBox.topLeft(), arrowBox.bottomLeft());
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(arrowInk);
-    const QPointF centre = QRectF(arrowBox).center();
-    painter.drawPolygon(
-        QPolygonF({centre + QPointF(-4, -2), centre + QPointF(4, -2), centre + QPointF(0, 3)}));
+    QStyleOption arrow;
+    arrow.initFrom(this);
+    arrow.rect = arrowBox.adjusted(4, 4, -3, -4);
+    style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &painter, this);
 
     painter.setPen(fore_);
     painter.setFont(font());

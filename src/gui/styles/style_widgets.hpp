@@ -13,6 +13,8 @@ namespace tarvomen::gui {
 QColor toQColor(styles::Rgb colour);
 // A small square of a colour, for the colour lists.
 QIcon colourSwatch(styles::Rgb colour);
+// A short sample of a font's face ("Abc"), for the font lists.
+QIcon fontSample(const QString& family);
 // The sound and video symbols of the media pickers, drawn at the given size.
 QPixmap mediaSymbol(styles::MediaPicker::Symbol symbol, int size);
 // The style picker's decorative picture: the fifteen sample colours as tiles.

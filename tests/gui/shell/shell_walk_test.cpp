@@ -64,6 +64,7 @@ class ShellWalkTest : public QObject {
 
   private slots:
     void walkThroughTheMenuTheFtpDialogAndTheExit();
+    void ftpListIsLeftByKeyboardAndKeepsThePlace();
 };
 
 void ShellWalkTest::walkThroughTheMenuTheFtpDialogAndTheExit() {
@@ -105,7 +106,10 @@ void ShellWalkTest::walkThroughTheMenuTheFtpDialogAndTheExit() {
     QVERIFY(list->isVisible());
     QVERIFY(!command1->isVisible());
     QCOMPARE(list->count(), 1);
-    QCOMPARE(list->item(0)->text(), QStringLiteral("1") + QString(50, QLatin1Char(' ')));
+    // The line as the record gives it, shown without its padding blanks.
+    QCOMPARE(list->item(0)->data(Qt::UserRole).toString(),
+             QStringLiteral("1") + QString(50, QLatin1Char(' ')));
+    QCOMPARE(list->item(0)->text(), QStringLiteral("1"));
     QCOMPARE(list->item(0)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("1"));
     QCOMPARE(testing::GuiProgram::unnamedControls(start), QStringList());
     QCOMPARE(testing::GuiProgram::accessibleRole(start), QAccessible::Window);
@@ -170,6 +174,46 @@ void ShellWalkTest::walkThroughTheMenuTheFtpDialogAndTheExit() {
     QCOMPARE(ended.count(), 1);
     QVERIFY(!start->isVisible());
     delete start;
+}
+
+void ShellWalkTest::ftpListIsLeftByKeyboardAndKeepsThePlace() {
+    for (const std::int16_t language : {1, 200}) {
+        testing::GuiProgram program(0);
+        PageRecord page;
+        page.DomainName = "harbourlight-gifts.example";
+        program.state.files.writePage(1, page);
+        QWidget* start = program.open(WindowId::FormStart);
+        auto* choice = child<QPushButton>(start, language == 1 ? "Command1" : "Command2");
+        choice->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(choice, Qt::Key_Return);
+        auto* ftp = child<QPushButton>(start, "Command4");
+        auto* list = child<QListWidget>(start, "List1");
+        auto* back = child<QPushButton>(start, "Command7");
+        const QRect place = start->geometry();
+        for (int round = 0; round < 3; ++round) {
+            // F.T.P., then Escape (first round trips) or the Back button by keyboard.
+            ftp->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(ftp, Qt::Key_Return);
+            QVERIFY(list->isVisible());
+            QVERIFY(back->isVisible());
+            QCOMPARE(back->text(),
+                     language == 1 ? QStringLiteral("Back") : QStringLiteral("Retour"));
+            QCOMPARE(start->geometry(), place);
+            if (round < 2) {
+                QTest::keyClick(start->focusWidget(), Qt::Key_Escape);
+            } else {
+                back->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(back, Qt::Key_Return);
+            }
+            QVERIFY(!list->isVisible());
+            QVERIFY(!back->isVisible());
+            QVERIFY(child<QPushButton>(start, "Command1")->isVisible());
+            QCOMPARE(start->geometry(), place);
+        }
+        QVERIFY(!program.view(WindowId::frmLogin) ||
+                !program.view(WindowId::frmLogin)->isVisible());
+        start->hide();
+    }
 }
 
 QTEST_MAIN(ShellWalkTest)

@@ -1,5 +1,6 @@
 // The style and media pickers as a person reaches them: names and roles for assistive
 // technology, the mouse wheel over the style lists, and Escape as Exit.
+#include <QImage>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -29,6 +30,7 @@ class StyleAccessTest : public QObject {
     void thePickersAreNamedFrames();
     void aStyleListTakesTheWheelOnlyWithTheFocus();
     void escapeIsExit();
+    void styleListsLookEnabledAndNameFontsReadably();
 };
 
 void StyleAccessTest::thePickersAreNamedFrames() {
@@ -82,6 +84,33 @@ void StyleAccessTest::escapeIsExit() {
     Program::press(form1, Qt::Key_Escape);
     QVERIFY(!program.windows.isLoaded(WindowId::Form1));
     QVERIFY(program.view(WindowId::FormDetail)->isVisible());
+}
+
+void StyleAccessTest::styleListsLookEnabledAndNameFontsReadably() {
+    Program program;
+    program.state.Selection.PageKind = PageType::Home;
+    program.state.Selection.CurrentRecord = 1;
+    QWidget* form1 = program.open(WindowId::Form1);
+    // A font list names each font in the interface font, with a sample of the face beside it.
+    auto* fonts = Program::find<gui::SampleCombo>(form1, "Combo1_9");
+    QCOMPARE(fonts->font(), form1->font());
+    QVERIFY(fonts->count() > 0);
+    for (int n = 0; n < fonts->count(); ++n) {
+        QVERIFY(!fonts->itemData(n, Qt::FontRole).isValid());
+        QVERIFY(!fonts->itemIcon(n).isNull());
+    }
+    // The arrow of a list painted in the page's colours stands on a button face, as on any
+    // enabled drop-down, whatever the sample's back colour.
+    for (const int colour : {0, 14}) {  // Black, White
+        program.state.CurrentStyle.StyleIndex[0] = colour;
+        auto* screen = Program::find<gui::SampleCombo>(form1, "Combo1_0");
+        screen->setSample(QStringLiteral("Screen Color"),
+                          gui::toQColor(styles::sampleColor(colour)), Qt::black);
+        const QImage shot = screen->grab().toImage();
+        const QColor face = shot.pixelColor(shot.width() - 4, 3);
+        QCOMPARE(face, screen->palette().color(QPalette::Button));
+        QVERIFY(screen->isEnabled());
+    }
 }
 
 QTEST_MAIN(StyleAccessTest)
