@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "generator/generation_run.hpp"
+#include "platform/content_hash.hpp"
 #include "platform/error.hpp"
-#include "platform/sha256.hpp"
 #include "store/own_text.hpp"
 #include "store/page_selection.hpp"
 #include "store/site_paths.hpp"
@@ -50,9 +50,9 @@ std::string styleSubject(const std::string& key, const AppState& state) {
 // cannot be read.
 std::string currentRecordHash(const AppState& state, const std::string& kind, std::int64_t number) {
     try {
-        if (kind == "page") return sha256Hex(encode(state.files.readPage(number)));
-        if (kind == "product") return sha256Hex(encode(state.files.readProduct(number)));
-        if (kind == "style") return sha256Hex(encode(state.files.readStyle(number)));
+        if (kind == "page") return contentHash(encode(state.files.readPage(number)));
+        if (kind == "product") return contentHash(encode(state.files.readProduct(number)));
+        if (kind == "style") return contentHash(encode(state.files.readStyle(number)));
     } catch (const Error&) {
     }
     return {};
@@ -128,13 +128,13 @@ void RecordSiteFingerprint(const GenerationRun& run) noexcept {
             << "options " << options.normal << " " << options.fromProfile << " " << options.shopCart
             << "\n";
         // The home page is written from the page record in memory; the rest from the files.
-        out << "page 1 " << sha256Hex(encode(state.Page)) << "\n";
+        out << "page 1 " << contentHash(encode(state.Page)) << "\n";
         for (const auto& [number, record] : run.pagesRead())
-            out << "page " << number << " " << sha256Hex(encode(record)) << "\n";
+            out << "page " << number << " " << contentHash(encode(record)) << "\n";
         for (const auto& [number, record] : run.productsRead())
-            out << "product " << number << " " << sha256Hex(encode(record)) << "\n";
+            out << "product " << number << " " << contentHash(encode(record)) << "\n";
         for (const auto& [key, record] : run.stylesRead())
-            out << "style " << key << " " << sha256Hex(encode(record)) << "\n";
+            out << "style " << key << " " << contentHash(encode(record)) << "\n";
         for (const auto& [windowsPath, host] : run.mediaRead())
             out << "medium " << mediumState(host) << " " << windowsPath << "\n";
 

@@ -135,6 +135,7 @@ TEST_F(LoadSaveTest, AnsweringNoWritesNothing) {
     const std::string before = pageFile();
     messages.answer(Answer::No);
     FieldValues values{std::vector<std::string>(kPageBoxCount, "x"), "body", {}};
+    values.boxes[3] = "logo.gif";  // the logo box takes pictures only
     EXPECT_EQ(SavePage(state, values, "Update the Tarvomen Profile?").outcome, Outcome::Declined);
     EXPECT_EQ(pageFile(), before);
     EXPECT_EQ(state.Page, copy);

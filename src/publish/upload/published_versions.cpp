@@ -11,8 +11,8 @@
 
 #include "platform/error.hpp"
 #include "platform/file_bytes.hpp"
-#include "platform/sha256.hpp"
 #include "publish/upload/publish_store.hpp"
+#include "publish/upload/sha256.hpp"
 
 namespace fs = std::filesystem;
 

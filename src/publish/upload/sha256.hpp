@@ -3,12 +3,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sha256.hpp"
-
 namespace tarvomen::publish {
 
-using tarvomen::sha256Hex;
-using tarvomen::sha256Raw;
+// SHA-256 of bytes, as 64 lower-case hexadecimal digits.
+std::string sha256Hex(std::string_view bytes);
+
+// SHA-256 of bytes, the 32 raw bytes.
+std::string sha256Raw(std::string_view bytes);
 
 // Standard base64 with padding.
 std::string base64(std::string_view bytes);
