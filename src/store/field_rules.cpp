@@ -78,19 +78,21 @@ std::string numberRefusal(const AppState& state, Rule rule, std::string_view typ
         return std::string(
             ownText(state, (english + englishEnd).c_str(), (french + frenchEnd).c_str()));
     };
+    if (reading == numbers::Reading::BelowZero) {
+        return say("\" is below zero. Nothing was saved.",
+                   " » est inférieur à zéro. Rien n'a été enregistré.");
+    }
     if (reading == numbers::Reading::OutOfRange) {
         if (price) {
             return say(
-                "\" is outside the range that can be stored (about -922337203685477 to "
-                "922337203685477). Nothing was saved.",
-                " » est hors des valeurs enregistrables (environ -922337203685477 à "
-                "922337203685477). Rien n'a été enregistré.");
+                "\" is outside the range that can be stored (0 to about 922337203685477). "
+                "Nothing was saved.",
+                " » est hors des valeurs enregistrables (0 à environ 922337203685477). Rien "
+                "n'a été enregistré.");
         }
         return say(
-            "\" is outside the range that can be stored (-32768 to 32767). Nothing was "
-            "saved.",
-            " » est hors des valeurs enregistrables (-32768 à 32767). Rien n'a été "
-            "enregistré.");
+            "\" is outside the range that can be stored (0 to 32767). Nothing was saved.",
+            " » est hors des valeurs enregistrables (0 à 32767). Rien n'a été enregistré.");
     }
     if (value.find(',') != std::string::npos) {
         // A decimal comma: say that the point is the separator, with the value it would give.
