@@ -153,13 +153,14 @@ StyleIndexArray storedPositions(const AppState& state, std::string_view value) {
 }
 
 template <class Record>
-void setRecordField(const AppState& state, std::span<const FieldRule> rules, Record& record,
-                    std::string_view name, std::string_view value) {
+CutToWidth setRecordField(const AppState& state, std::span<const FieldRule> rules, Record& record,
+                          std::string_view name, std::string_view value) {
     const FieldRule* rule = findRule(rules, name);
     if (!rule) throw RefusedValue("unknown field \"" + std::string(name) + "\".");
     if (rule->rule == Rule::RecordNo || rule->rule == Rule::Kept) {
         throw RefusedValue("the field " + std::string(name) + " cannot be set.");
     }
+    CutToWidth cut;
     Record::visit(record, [&](std::string_view fieldName, auto& field) {
         if (fieldName != name) return;
         using T = std::decay_t<decltype(field)>;
@@ -180,9 +181,16 @@ void setRecordField(const AppState& state, std::span<const FieldRule> rules, Rec
             // RecordNo: refused above.
         } else {
             const std::string converted = cp1252::fromUtf8(value, "the field " + std::string(name));
-            field.assign(rule->rule == Rule::Trimmed ? trimBlanks(converted) : converted);
+            const std::string_view text =
+                rule->rule == Rule::Trimmed ? trimBlanks(converted) : std::string_view(converted);
+            // Blanks beyond the width are no loss: readers trim them anyway.
+            if (text.size() > T::kWidth && !trimBlanks(text.substr(T::kWidth)).empty()) {
+                cut = T::kWidth;
+            }
+            field.assign(text);
         }
     });
+    return cut;
 }
 
 }  // namespace
@@ -203,17 +211,17 @@ const FieldRule* findRule(std::span<const FieldRule> rules, std::string_view nam
     return it == rules.end() ? nullptr : &*it;
 }
 
-void setField(const AppState& state, PageRecord& record, std::string_view name,
-              std::string_view value) {
-    setRecordField(state, pageRules(), record, name, value);
+CutToWidth setField(const AppState& state, PageRecord& record, std::string_view name,
+                    std::string_view value) {
+    return setRecordField(state, pageRules(), record, name, value);
 }
-void setField(const AppState& state, ProductRecord& record, std::string_view name,
-              std::string_view value) {
-    setRecordField(state, productRules(), record, name, value);
+CutToWidth setField(const AppState& state, ProductRecord& record, std::string_view name,
+                    std::string_view value) {
+    return setRecordField(state, productRules(), record, name, value);
 }
-void setField(const AppState& state, StyleRecord& record, std::string_view name,
-              std::string_view value) {
-    setRecordField(state, styleRules(), record, name, value);
+CutToWidth setField(const AppState& state, StyleRecord& record, std::string_view name,
+                    std::string_view value) {
+    return setRecordField(state, styleRules(), record, name, value);
 }
 
 void setRecordNo(ProductRecord& record, int recordNumber) {

@@ -38,9 +38,17 @@ TEST_F(FieldRulesTest, ValuesAreStoredByTheirFieldsRule) {
     fields::setField(state, product, "BodyText", "   Fine china  ");
     fields::setField(state, product, "QuantityPerUnit", "12.5");
     fields::setField(state, product, "UnitPrice", " 1.23456 ");
-    fields::setField(state, product, "Description", std::string(45, 'd'));
+    // A text longer than its field is cut, and the width is returned so that callers can say so.
+    EXPECT_EQ(fields::setField(state, product, "Description", std::string(45, 'd')), 40u);
+    EXPECT_EQ(fields::setField(state, product, "ProductImage", std::string(100, 'i')), std::nullopt);
+    EXPECT_EQ(fields::setField(state, product, "ImageText", "x" + std::string(450, ' ')),
+              std::nullopt)
+        << "only blanks were cut";
+    EXPECT_EQ(fields::setField(state, product, "BodyText", " " + std::string(3000, 'b') + " "),
+              std::nullopt)
+        << "the body text is trimmed before its width counts";
     EXPECT_EQ(product.ProductName.rtrimmed(), "  Caf\xE9") << "only the body texts are trimmed";
-    EXPECT_EQ(product.BodyText.rtrimmed(), "Fine china");
+    EXPECT_EQ(product.BodyText.rtrimmed(), std::string(3000, 'b'));
     EXPECT_EQ(product.QuantityPerUnit, 12);
     EXPECT_EQ(product.UnitPrice, Currency{12346});
     EXPECT_EQ(product.Description.raw(), std::string(40, 'd'));
