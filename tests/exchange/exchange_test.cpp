@@ -92,7 +92,7 @@ TEST_F(ExchangeTest, ChangesAreStoredByTheEditorsRulesAndListedFieldByField) {
     EXPECT_EQ(dry.status, cli::kExitOk) << dry.err;
     EXPECT_TRUE(recordBytes() == records);
     EXPECT_EQ(dry.out,
-              "row 3 (product 2), ProductName: \"Lighthouse Candle\" -> \"  Lighthouse Lamp  \"\n"
+              "row 3 (product 2), ProductName: \"Lighthouse Candle\" -> \"  Lighthouse Lamp\"\n"
               "row 3 (product 2), Description: \"Striped pillar candle, 40 hours\" -> "
               "\"Striped, \"tall\"\"\n"
               "row 3 (product 2), QuantityPerUnit: \"1\" -> \"2\"\n"
