@@ -286,7 +286,7 @@ class Planner {
 ImportPlan planImport(const AppState& state, std::string_view document) {
     Planner planner(state);
     const std::size_t first = document.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
-    if (first != std::string_view::npos && document[first] == '{') {
+    if (first != std::string_view::npos && (document[first] == '{' || document[first] == '[')) {
         Json shop;
         try {
             shop = readJsonDocument(document, kShopDepth);
