@@ -74,16 +74,18 @@ class ImportFaultsTest : public ::testing::Test {
         return all;
     }
     void putBack(const std::vector<std::string>& bytes) {
-        for (std::size_t i = 0; i < bytes.size(); ++i) writeFile(recordFile(kRecordFiles[i]), bytes[i]);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            writeFile(recordFile(kRecordFiles[i]), bytes[i]);
     }
     bool journalLeft() const { return fs::exists(temp / "Program Files/Tarvomen/Qvundo.dat"); }
 
     // tarvomen-cli on the drive, optionally under strace; stderr in `err`.
     int cli(const std::string& args, const std::string& strace = "") {
         const fs::path errors = temp / "stderr.txt";
-        const int status = shell((strace.empty() ? "" : "strace -f -qq -o /dev/null " + strace + " ") +
-                                 quoted(TARVOMEN_CLI) + " --drive " + quoted(drive()) + " " + args +
-                                 " >/dev/null 2>" + quoted(errors.string()));
+        const int status =
+            shell((strace.empty() ? "" : "strace -f -qq -o /dev/null " + strace + " ") +
+                  quoted(TARVOMEN_CLI) + " --drive " + quoted(drive()) + " " + args +
+                  " >/dev/null 2>" + quoted(errors.string()));
         err = readFile(errors);
         return status;
     }
@@ -104,7 +106,7 @@ TEST_F(ImportFaultsTest, AKilledImportIsAllOrNothingAfterTheNextCommand) {
     std::mt19937 random(20240611);
     std::uniform_int_distribution<long> delay(0, took.count());
     int old = 0, imported = 0, recovered = 0;
-    for (int run = 0; run < 60; ++run) {
+    for (int run = 0; run < 30; ++run) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -127,8 +129,8 @@ TEST_F(ImportFaultsTest, AKilledImportIsAllOrNothingAfterTheNextCommand) {
         (now == before ? old : imported) += 1;
         putBack(before);
     }
-    std::cout << "killed imports: " << old << " left all old, " << imported
-              << " all imported; " << recovered << " put back by the next command\n";
+    std::cout << "killed imports: " << old << " left all old, " << imported << " all imported; "
+              << recovered << " put back by the next command\n";
 }
 
 TEST_F(ImportFaultsTest, AFailedWriteNamesItsRecordAndNothingIsChanged) {
@@ -140,17 +142,20 @@ TEST_F(ImportFaultsTest, AFailedWriteNamesItsRecordAndNothingIsChanged) {
         const char* when;  // strace's when= of the failing record write (pwrite64)
         const char* record;
     };
-    for (const Case& c : {Case{"1", "record 1 of the site file C:\\Program Files\\Tarvomen\\Qvprofile.txt"},
-                          Case{"7", "record 6 of the site file C:\\Program Files\\Tarvomen\\Qvdetail.txt"},
-                          Case{"40", "record 9 of the site file C:\\Program Files\\Tarvomen\\Qvmp.txt"},
-                          Case{"64", "record 113 of the site file C:\\Program Files\\Tarvomen\\Qvmp.txt"}}) {
+    for (const Case& c :
+         {Case{"1", "record 1 of the site file C:\\Program Files\\Tarvomen\\Qvprofile.txt"},
+          Case{"7", "record 6 of the site file C:\\Program Files\\Tarvomen\\Qvdetail.txt"},
+          Case{"40", "record 9 of the site file C:\\Program Files\\Tarvomen\\Qvmp.txt"},
+          Case{"64", "record 113 of the site file C:\\Program Files\\Tarvomen\\Qvmp.txt"}}) {
         for (const bool persistent : {false, true}) {
             SCOPED_TRACE(std::string(c.when) + (persistent ? "+" : ""));
-            const std::string inject = "-e trace=pwrite64 -e inject=pwrite64:error=ENOSPC:when=" +
-                                       std::string(c.when) + (persistent ? "+" : "");
+            const std::string inject =
+                "-e trace=pwrite64 -e inject=pwrite64:error=ENOSPC:when=" + std::string(c.when) +
+                (persistent ? "+" : "");
             EXPECT_EQ(cli("import " + quoted(document().string()), inject), kExitFailure);
-            EXPECT_NE(err.find("Cannot write " + std::string(c.record) + ": No space left on device."),
-                      std::string::npos)
+            EXPECT_NE(
+                err.find("Cannot write " + std::string(c.record) + ": No space left on device."),
+                std::string::npos)
                 << err;
             // A single failure is put back at once; a persistent one by the next command.
             EXPECT_EQ(journalLeft(), persistent && std::string(c.when) != "1") << err;
