@@ -176,9 +176,10 @@ int runSet(Context& context) {
         }
         if (cut) cuts.emplace_back(field, *cut);
     }
-    const std::string record = target.kind == RecordKind::Page ? std::string("page")
-                               : (target.kind == RecordKind::Product ? "product " : "style ") +
-                                     std::to_string(target.number);
+    const std::string record = target.kind == RecordKind::Page
+                                   ? std::string("page")
+                                   : (target.kind == RecordKind::Product ? "product " : "style ") +
+                                         std::to_string(target.number);
     switch (target.kind) {
         case RecordKind::Page:
             state.files.writePage(1, page);

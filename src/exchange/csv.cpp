@@ -60,8 +60,8 @@ namespace {
 // Whether `text` is some 's followed by a character that starts a spreadsheet formula.
 bool formulaAfterQuotes(std::string_view text) {
     const std::size_t first = text.find_first_not_of('\'');
-    return first != std::string_view::npos && std::string_view("=+-@").find(text[first]) !=
-                                                   std::string_view::npos;
+    return first != std::string_view::npos &&
+           std::string_view("=+-@").find(text[first]) != std::string_view::npos;
 }
 
 }  // namespace

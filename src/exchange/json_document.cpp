@@ -15,9 +15,8 @@ using Json = nlohmann::ordered_json;
 // "line L, column C" of the byte at `offset` (both from 1).
 std::string placeOf(std::string_view text, std::size_t offset) {
     const std::string_view before = text.substr(0, offset);
-    const std::size_t lineStart = before.rfind('\n') == std::string_view::npos
-                                      ? 0
-                                      : before.rfind('\n') + 1;
+    const std::size_t lineStart =
+        before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
     std::size_t line = 1;
     for (const char c : before) line += c == '\n' ? 1 : 0;
     return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);

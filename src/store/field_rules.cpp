@@ -90,9 +90,8 @@ std::string numberRefusal(const AppState& state, Rule rule, std::string_view typ
                 " » est hors des valeurs enregistrables (0 à environ 922337203685477). Rien "
                 "n'a été enregistré.");
         }
-        return say(
-            "\" is outside the range that can be stored (0 to 32767). Nothing was saved.",
-            " » est hors des valeurs enregistrables (0 à 32767). Rien n'a été enregistré.");
+        return say("\" is outside the range that can be stored (0 to 32767). Nothing was saved.",
+                   " » est hors des valeurs enregistrables (0 à 32767). Rien n'a été enregistré.");
     }
     if (value.find(',') != std::string::npos) {
         // A decimal comma: say that the point is the separator, with the value it would give.

@@ -164,8 +164,8 @@ TEST_F(ExchangeTest, JsonThatNoExportHoldsIsRefusedWithItsPlace) {
     const Case cases[] = {
         {"nested 50,000 deep", std::string(50000, '[') + std::string(50000, ']'),
          "nested deeper than a shop (4 levels of objects and lists) at line 1, column 5"},
-        {"nested one level more than a shop",
-         "{\"products\": {\"1\": {\"StyleIndex\": [[1]]}}}", "nested deeper than a shop"},
+        {"nested one level more than a shop", "{\"products\": {\"1\": {\"StyleIndex\": [[1]]}}}",
+         "nested deeper than a shop"},
         {"bytes after a NUL", json + std::string(1, '\0') + "{\"page\": {\"Title\": \"x\"}}",
          "a NUL byte at line "},
         {"a key given twice", "{\"page\": {\"Title\": \"a\",\n  \"Title\": \"b\"}}",
