@@ -243,12 +243,18 @@ class Planner {
     template <class Record>
     bool planned(const Working<Record>& working, int n, std::int64_t recordsInFile) {
         const Record& after = working.record;
+        if (after == working.stored) return n > recordsInFile;
+        std::vector<std::string> now;
+        Record::visit(
+            after, [&](std::string_view, const auto& value) { now.push_back(fieldText(value)); });
+        std::size_t i = 0;
         Record::visit(working.stored, [&](std::string_view name, const auto& before) {
             const std::string was = fieldText(before);
-            const std::string now = storedText(after, name).value_or("");
-            if (was != now) plan_.changes.push_back({working.where, std::string(name), was, now});
+            if (was != now[i])
+                plan_.changes.push_back({working.where, std::string(name), was, now[i]});
+            ++i;
         });
-        return !(after == working.stored) || n > recordsInFile;
+        return true;
     }
 
     int recordNumber(const std::string& text, const std::string& where, int low, int high) const {
