@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/error.hpp"
@@ -65,6 +66,11 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
 // text is 2, any other failure 1, and a record file that fails to close turns success into 1.
 // Failures are printed on the context's error stream.
 int runCommand(const Command& command, Context& context);
+
+// Tells on the error stream that the value of `field` in `record` ("product 3") was longer than
+// the field and was stored cut to its `width`.
+void reportCut(Context& context, const std::string& record, std::string_view field,
+               std::size_t width);
 
 // Parses a whole number argument in [low, high] or throws UsageError naming `what`.
 int parseNumberArgument(const std::string& text, int low, int high, const std::string& what);

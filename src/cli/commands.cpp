@@ -60,6 +60,12 @@ const std::vector<Command>& commands() {
     return all;
 }
 
+void reportCut(Context& context, const std::string& record, std::string_view field,
+               std::size_t width) {
+    context.err << "tarvomen-cli: " << escapeControls(record) << ", " << escapeControls(field)
+                << ": longer than the field; stored cut to its first " << width << " characters.\n";
+}
+
 int parseNumberArgument(const std::string& text, int low, int high, const std::string& what) {
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

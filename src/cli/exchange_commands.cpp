@@ -1,5 +1,11 @@
 // export and import: the shop as JSON or its products as CSV, and back.
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <iterator>
 #include <ostream>
@@ -9,27 +15,35 @@
 #include "exchange/shop_export.hpp"
 #include "exchange/shop_import.hpp"
 #include "platform/file_bytes.hpp"
+#include "platform/write_all.hpp"
 
 namespace tarvomen::cli {
 namespace {
 
 // Writes `bytes` to a file beside its final name, then renames it into place, so that a failed
-// export never leaves a half-written file where the last good one was.
-void writeWholeFile(const std::string& path, const std::string& bytes) {
+// export never leaves a half-written file where the last good one was. A file holding the FTP
+// password is owner-only (0600), as the record files are.
+void writeWholeFile(const std::string& path, const std::string& bytes, bool ownerOnly) {
     const std::string temporary = path + ".part";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << bytes;
-        file.close();
-        if (!file) {
-            std::remove(temporary.c_str());
-            throw Error("Cannot write " + path + ".");
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    const auto fail = [&](const std::string& why) {
         std::remove(temporary.c_str());
-        throw Error("Cannot write " + path + ".");
+        throw Error("Cannot write " + path + ": " + why + ".");
+    };
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                          ownerOnly ? 0600 : 0666);
+    if (fd < 0) fail(std::strerror(errno));
+    // A .part file left by an earlier run keeps its mode through O_CREAT: set it.
+    if (ownerOnly && ::fchmod(fd, 0600) != 0) {
+        const std::string why = std::strerror(errno);
+        ::close(fd);
+        fail(why);
     }
+    if (const auto failure = writeAll(fd, bytes)) {
+        ::close(fd);
+        fail(failure->reason());
+    }
+    if (::close(fd) != 0) fail(std::strerror(errno));
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) fail(std::strerror(errno));
 }
 
 }  // namespace
@@ -58,7 +72,7 @@ int runExport(Context& context) {
     if (file.empty() || file == "-") {
         context.out << bytes;
     } else {
-        writeWholeFile(file, bytes);
+        writeWholeFile(file, bytes, withPassword);
     }
     return kExitOk;
 }
@@ -88,10 +102,13 @@ int runImport(Context& context) {
     exchange::ImportPlan plan;
     try {
         plan = exchange::planImport(context.state, document);
+    } catch (const RecordFileError&) {
+        throw;  // the files failed, not the document: exit 1
     } catch (const Error& refused) {
-        context.err << refused.what() << "\n";
+        context.err << escapeControls(refused.what(), true) << "\n";
         return kExitUsage;
     }
+    for (const auto& cut : plan.cuts) reportCut(context, cut.record, cut.field, cut.width);
     for (const auto& change : plan.changes) {
         context.out << change.record << ", " << change.field << ": \""
                     << escapeControls(change.before) << "\" -> \"" << escapeControls(change.after)

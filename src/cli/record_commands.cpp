@@ -3,6 +3,8 @@
 #include <ostream>
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "cli/cli.hpp"
 #include "cli/console_services.hpp"
@@ -146,6 +148,7 @@ int runSet(Context& context) {
         selectStylePage(state, target.number);
         GetMediaParm(state);
     }
+    std::vector<std::pair<std::string, std::size_t>> cuts;  // told once all values are taken
     for (std::size_t i = target.firstAssignment; i < context.args.size(); ++i) {
         const std::string& assignment = context.args[i];
         const std::size_t equals = assignment.find('=');
@@ -155,22 +158,28 @@ int runSet(Context& context) {
         const std::string field = assignment.substr(0, equals);
         const std::string value = assignment.substr(equals + 1);
         // The editors' field rules; a value they refuse is refused input here.
+        fields::CutToWidth cut;
         try {
             switch (target.kind) {
                 case RecordKind::Page:
-                    fields::setField(state, page, field, value);
+                    cut = fields::setField(state, page, field, value);
                     break;
                 case RecordKind::Product:
-                    fields::setField(state, product, field, value);
+                    cut = fields::setField(state, product, field, value);
                     break;
                 case RecordKind::Style:
-                    fields::setField(state, state.CurrentStyle, field, value);
+                    cut = fields::setField(state, state.CurrentStyle, field, value);
                     break;
             }
         } catch (const Error& refusal) {
             throw UsageError(refusal.what());
         }
+        if (cut) cuts.emplace_back(field, *cut);
     }
+    const std::string record = target.kind == RecordKind::Page
+                                   ? std::string("page")
+                                   : (target.kind == RecordKind::Product ? "product " : "style ") +
+                                         std::to_string(target.number);
     switch (target.kind) {
         case RecordKind::Page:
             state.files.writePage(1, page);
@@ -183,6 +192,7 @@ int runSet(Context& context) {
             PutMediaParm(state);
             break;
     }
+    for (const auto& [field, width] : cuts) reportCut(context, record, field, width);
     return kExitOk;
 }
 

@@ -55,4 +55,33 @@ std::vector<std::vector<std::string>> parseCsv(std::string_view text) {
     return rows;
 }
 
+namespace {
+
+// Whether `text` is some 's followed by a character that starts a spreadsheet formula.
+bool formulaAfterQuotes(std::string_view text) {
+    const std::size_t first = text.find_first_not_of('\'');
+    return first != std::string_view::npos &&
+           std::string_view("=+-@").find(text[first]) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string csvField(std::string_view text, bool guardFormula) {
+    std::string field = guardFormula && formulaAfterQuotes(text) ? "'" : "";
+    field += text;
+    if (field.find_first_of(",\"\r\n") == std::string::npos && field.rfind('\'', 0) != 0) {
+        return field;
+    }
+    std::string quoted = "\"";
+    for (const char c : field) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+std::string unguardedText(std::string field) {
+    if (field.starts_with('\'') && formulaAfterQuotes(std::string_view(field).substr(1))) {
+        field.erase(0, 1);
+    }
+    return field;
+}
+
 }  // namespace tarvomen::exchange

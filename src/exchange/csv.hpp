@@ -12,4 +12,13 @@ namespace tarvomen::exchange {
 // row. Throws Error for a quoted field that is never closed.
 std::vector<std::vector<std::string>> parseCsv(std::string_view text);
 
+// A field of a CSV row as written: quoted where it must be. With `guardFormula`, a text that a
+// spreadsheet would run as a formula (beginning with =, +, - or @) gets a leading ' inside the
+// field, and so does one that already begins with 's before such a character, so that
+// unguardedText takes exactly one off again.
+std::string csvField(std::string_view text, bool guardFormula);
+
+// A field's text with the ' that csvField put before a formula character taken off.
+std::string unguardedText(std::string field);
+
 }  // namespace tarvomen::exchange

@@ -37,23 +37,28 @@ inline std::string fieldText(const StyleIndexArray& positions) {
     return text;
 }
 
+// The JSON text of a field's value: a text as a string, a number as a number (a price with its
+// stored decimals exactly, which a binary floating-point number could not always hold), the
+// positions as a list of numbers.
 template <std::size_t N>
-nlohmann::ordered_json fieldJson(const FixedText<N>& text) {
-    return fieldText(text);
+std::string fieldJson(const FixedText<N>& text) {
+    return nlohmann::ordered_json(fieldText(text)).dump();
 }
-inline nlohmann::ordered_json fieldJson(std::int32_t value) {
-    return value;
+inline std::string fieldJson(std::int32_t value) {
+    return fieldText(value);
 }
-inline nlohmann::ordered_json fieldJson(std::int16_t value) {
-    return value;
+inline std::string fieldJson(std::int16_t value) {
+    return fieldText(value);
 }
-inline nlohmann::ordered_json fieldJson(const Currency& value) {
-    // A whole amount as an integer; otherwise the shortest decimal that reads back the same.
-    if (value.scaled % 10000 == 0) return value.scaled / 10000;
-    return static_cast<double>(value.scaled) / 10000.0;
+inline std::string fieldJson(const Currency& value) {
+    return fieldText(value);
 }
-inline nlohmann::ordered_json fieldJson(const StyleIndexArray& positions) {
-    return nlohmann::ordered_json(positions);
+inline std::string fieldJson(const StyleIndexArray& positions) {
+    std::string text;
+    for (const std::int16_t position : positions) {
+        text += (text.empty() ? "[" : ", ") + std::to_string(position);
+    }
+    return text + "]";
 }
 
 // The product fields of a CSV row: those a person enters in the product editor.

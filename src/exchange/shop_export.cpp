@@ -1,47 +1,61 @@
 #include "exchange/shop_export.hpp"
 
+#include <utility>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
+#include "exchange/csv.hpp"
 #include "exchange/field_values.hpp"
+#include "store/field_rules.hpp"
 
 namespace tarvomen::exchange {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Members = std::vector<std::pair<std::string, std::string>>;
 
-template <class Record>
-Json recordJson(const Record& record, bool withPassword) {
-    Json object = Json::object();
-    Record::visit(record, [&](std::string_view name, const auto& value) {
-        if (name == "FtpPassword" && !withPassword) return;
-        object[std::string(name)] = fieldJson(value);
-    });
-    return object;
+// An object of `members` (names and the JSON text of their values), one member a line, indented
+// by two blanks a level as nlohmann's dump(2) lays it out.
+std::string objectJson(const Members& members, const std::string& indent) {
+    std::string text = "{";
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        text += (i ? ",\n" : "\n") + indent + "  " +
+                nlohmann::ordered_json(members[i].first).dump() + ": " + members[i].second;
+    }
+    return text + "\n" + indent + "}";
 }
 
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
+template <class Record>
+std::string recordJson(const Record& record, bool withPassword, const std::string& indent) {
+    Members fields;
+    Record::visit(record, [&](std::string_view name, const auto& value) {
+        if (name == "FtpPassword" && !withPassword) return;
+        fields.emplace_back(name, fieldJson(value));
+    });
+    return objectJson(fields, indent);
+}
+
+// Whether a CSV field of the product is text, which a spreadsheet could take for a formula.
+bool isTextField(std::string_view name) {
+    const fields::FieldRule* rule = fields::findRule(fields::productRules(), name);
+    return rule && (rule->rule == fields::Rule::Text || rule->rule == fields::Rule::Trimmed);
 }
 
 }  // namespace
 
 std::string exportJson(const AppState& state, bool withPassword) {
-    Json shop = Json::object();
-    shop["page"] = recordJson(state.files.readPage(1), withPassword);
-    Json products = Json::object();
+    Members products, styles;
     for (int n = 1; n <= SiteFiles::kProductCount; ++n) {
-        products[std::to_string(n)] = recordJson(state.files.readProduct(n), false);
+        products.emplace_back(std::to_string(n),
+                              recordJson(state.files.readProduct(n), false, "    "));
     }
-    shop["products"] = std::move(products);
-    Json styles = Json::object();
     for (const int n : kStyleRecordNumbers) {
-        styles[std::to_string(n)] = recordJson(state.files.readStyle(n), false);
+        styles.emplace_back(std::to_string(n), recordJson(state.files.readStyle(n), false, "    "));
     }
-    shop["styles"] = std::move(styles);
-    return shop.dump(2) + "\n";
+    const Members shop = {{"page", recordJson(state.files.readPage(1), withPassword, "  ")},
+                          {"products", objectJson(products, "  ")},
+                          {"styles", objectJson(styles, "  ")}};
+    return objectJson(shop, "") + "\n";
 }
 
 std::string exportProductsCsv(const AppState& state) {
@@ -52,7 +66,7 @@ std::string exportProductsCsv(const AppState& state) {
         const ProductRecord product = state.files.readProduct(n);
         csv += std::to_string(n);
         ProductRecord::visit(product, [&](std::string_view name, const auto& value) {
-            if (isCsvProductField(name)) csv += "," + csvField(fieldText(value));
+            if (isCsvProductField(name)) csv += "," + csvField(fieldText(value), isTextField(name));
         });
         csv += "\r\n";
     }

@@ -2,20 +2,28 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
+#include <optional>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "exchange/csv.hpp"
 #include "exchange/field_values.hpp"
+#include "exchange/json_document.hpp"
 #include "exchange/shop_export.hpp"
 #include "platform/error.hpp"
 #include "store/field_rules.hpp"
 #include "store/own_text.hpp"
+#include "store/style_ops.hpp"
 
 namespace tarvomen::exchange {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// A shop nests no deeper than shop, "products", a product and its StyleIndex list.
+constexpr int kShopDepth = 4;
 
 // The text an imported JSON value stands for, in the form the field rules read.
 std::string valueText(const Json& value) {
@@ -26,7 +34,7 @@ std::string valueText(const Json& value) {
         return text;
     }
     if (value.is_null()) return {};
-    return value.dump();  // numbers and Booleans as JSON writes them: 18.5, 3, true
+    return value.dump();  // whole numbers and Booleans as JSON writes them: 3, true
 }
 
 // The stored text of field `name` as exported, or nothing when the record has no such field.
@@ -39,41 +47,29 @@ std::optional<std::string> storedText(const Record& record, std::string_view nam
     return text;
 }
 
+std::span<const fields::FieldRule> rulesOf(const PageRecord&) {
+    return fields::pageRules();
+}
+std::span<const fields::FieldRule> rulesOf(const ProductRecord&) {
+    return fields::productRules();
+}
+std::span<const fields::FieldRule> rulesOf(const StyleRecord&) {
+    return fields::styleRules();
+}
+
+// A record as the import changes it: what is stored, what it becomes, and the values the
+// document gives for fields that the program derives or keeps, checked once the rest is known.
+template <class Record>
+struct Working {
+    std::string where;
+    Record stored;
+    Record record;
+    std::vector<std::pair<std::string, std::string>> derived;
+};
+
 class Planner {
   public:
-    Planner(const AppState& state) : state_(state) {}
-
-    // Applies `text` to field `name` of `record` if it differs from what `stored` holds. The
-    // comparison is with the record as stored, not as changed so far: new picker positions
-    // change the colour texts derived from them, which the document still shows as they were.
-    template <class Record>
-    bool apply(Record& record, const Record& stored, const std::string& where,
-               const std::string& name, const std::string& text) {
-        const std::optional<std::string> before = storedText(stored, name);
-        if (before && *before == text) return false;
-        try {
-            fields::setField(state_, record, name, text);
-        } catch (const Error& error) {
-            throw Error(where + ", " + name + ": " + error.what());
-        }
-        plan.changes.push_back({where, name, before.value_or(""), text});
-        return true;
-    }
-
-    template <class Record>
-    bool applyObject(Record& record, const std::string& where, const Json& object) {
-        if (!object.is_object()) {
-            throw Error(
-                where + ": " +
-                ownText(state_, "expected an object of fields", "un objet de champs attendu"));
-        }
-        const Record stored = record;
-        bool changed = false;
-        for (const auto& [name, value] : object.items()) {
-            changed = apply(record, stored, where, name, valueText(value)) || changed;
-        }
-        return changed;
-    }
+    explicit Planner(const AppState& state) : state_(state) {}
 
     void planJson(const Json& shop) {
         if (!shop.is_object())
@@ -81,22 +77,15 @@ class Planner {
                                 "Le document n'est pas une boutique."));
         for (const auto& [key, value] : shop.items()) {
             if (key == "page") {
-                PageRecord page = state_.files.readPage(1);
-                if (applyObject(page, "page", value)) plan.page = page;
+                applyObject(page(), value);
             } else if (key == "products") {
-                for (const auto& [number, fields] : value.items()) {
+                for (const auto& [number, fields] : objectOf(key, value).items()) {
                     const int n = recordNumber(number, "product", 1, SiteFiles::kProductCount);
-                    ProductRecord product = state_.files.readProduct(n);
-                    if (applyObject(product, "product " + number, fields)) {
-                        fields::setRecordNo(product, n);
-                        plan.products[n] = product;
-                    }
+                    applyObject(product(n, "product " + number), fields);
                 }
             } else if (key == "styles") {
-                for (const auto& [number, fields] : value.items()) {
-                    const int n = styleNumber(number);
-                    StyleRecord style = state_.files.readStyle(n);
-                    if (applyObject(style, "style " + number, fields)) plan.styles[n] = style;
+                for (const auto& [number, fields] : objectOf(key, value).items()) {
+                    applyObject(style(styleNumber(number), "style " + number), fields);
                 }
             } else {
                 throw Error("\"" + key + "\": " +
@@ -124,24 +113,150 @@ class Planner {
                     std::to_string(header.size()));
             }
             const int n = recordNumber(row[0], where, 1, SiteFiles::kProductCount);
-            const ProductRecord stored = state_.files.readProduct(n);
-            ProductRecord product = plan.products.count(n) ? plan.products[n] : stored;
-            bool changed = false;
+            const std::string label = where + " (product " + row[0] + ")";
+            Working<ProductRecord>& working = product(n, label);
             for (std::size_t c = 1; c < header.size(); ++c) {
-                changed = apply(product, stored, where + " (product " + row[0] + ")", header[c],
-                                row[c]) ||
-                          changed;
-            }
-            if (changed) {
-                fields::setRecordNo(product, n);
-                plan.products[n] = product;
+                apply(working, label, header[c], unguardedText(row[c]));
             }
         }
     }
 
-    ImportPlan plan;
+    // The records to write and the changes in them, once the whole document is applied.
+    ImportPlan finish() {
+        if (page_) {
+            keepAsStored(*page_);
+            if (planned(*page_, 1, state_.files.pageRecordCount())) {
+                plan_.records.page = page_->record;
+            }
+        }
+        for (auto& [n, working] : products_) {
+            finishProduct(working, n);
+            if (planned(working, n, state_.files.productRecordCount())) {
+                plan_.records.products[n] = working.record;
+            }
+        }
+        for (auto& [n, working] : styles_) {
+            finishStyle(working);
+            if (planned(working, n, state_.files.styleRecordCount())) {
+                plan_.records.styles[n] = working.record;
+            }
+        }
+        return std::move(plan_);
+    }
 
   private:
+    Working<PageRecord>& page() {
+        if (!page_) {
+            const PageRecord stored = state_.files.readPage(1);
+            page_ = Working<PageRecord>{"page", stored, stored, {}};
+        }
+        return *page_;
+    }
+    Working<ProductRecord>& product(int n, const std::string& where) {
+        return workingOf(products_, n, where, [&] { return state_.files.readProduct(n); });
+    }
+    Working<StyleRecord>& style(int n, const std::string& where) {
+        return workingOf(styles_, n, where, [&] { return state_.files.readStyle(n); });
+    }
+    template <class Record, class Read>
+    static Working<Record>& workingOf(std::map<int, Working<Record>>& all, int n,
+                                      const std::string& where, Read read) {
+        auto it = all.find(n);
+        if (it == all.end()) {
+            const Record stored = read();
+            it = all.emplace(n, Working<Record>{where, stored, stored, {}}).first;
+        }
+        return it->second;
+    }
+
+    const Json& objectOf(const std::string& where, const Json& value) const {
+        if (!value.is_object()) {
+            throw Error(
+                where + ": " +
+                ownText(state_, "expected an object of fields", "un objet de champs attendu"));
+        }
+        return value;
+    }
+
+    template <class Record>
+    void applyObject(Working<Record>& working, const Json& object) {
+        for (const auto& [name, value] : objectOf(working.where, object).items()) {
+            apply(working, working.where, name, valueText(value));
+        }
+    }
+
+    // Stores `text` into field `name` by its rule, unless it is what the record already holds.
+    // Derived and kept fields wait for finish().
+    template <class Record>
+    void apply(Working<Record>& working, const std::string& where, const std::string& name,
+               const std::string& text) {
+        if (storedText(working.record, name) == text) return;
+        const fields::FieldRule* rule = fields::findRule(rulesOf(working.record), name);
+        if (rule && (rule->rule == fields::Rule::RecordNo || rule->rule == fields::Rule::Kept)) {
+            working.derived.emplace_back(name, text);
+            return;
+        }
+        try {
+            if (const fields::CutToWidth cut = fields::setField(state_, working.record, name, text))
+                plan_.cuts.push_back({where, name, *cut});
+        } catch (const Error& error) {
+            throw Error(where + ", " + name + ": " + error.what());
+        }
+    }
+
+    // A product's save sets RecordNo to its position; a document may give it as such.
+    void finishProduct(Working<ProductRecord>& working, int n) {
+        ProductRecord saved = working.record;
+        fields::setRecordNo(saved, n);
+        if (!(working.record == working.stored)) working.record = saved;
+        for (const auto& [name, text] : working.derived) {
+            if (name == "RecordNo" && storedText(saved, name) == text) working.record = saved;
+        }
+        keepAsStored(working);
+    }
+
+    // The colour, font and size texts follow the positions, as the style picker stores them.
+    void finishStyle(Working<StyleRecord>& working) {
+        const bool positionsChanged = working.record.StyleIndex != working.stored.StyleIndex;
+        if (positionsChanged || !working.derived.empty()) {
+            working.record = BuildStyleRecord(state_, working.record);
+        }
+        keepAsStored(working);
+    }
+
+    // Refuses a derived or kept value that differs from what the record will hold.
+    template <class Record>
+    void keepAsStored(const Working<Record>& working) {
+        for (const auto& [name, text] : working.derived) {
+            const std::string will = storedText(working.record, name).value_or("");
+            if (will == text) continue;
+            throw Error(working.where + ", " + name + ": " +
+                        ownText(state_, "the program sets this field; it will hold \"",
+                                "le programme fixe ce champ ; il contiendra « ") +
+                        will + ownText(state_, "\", not \"", " », pas « ") + text +
+                        ownText(state_, "\".", " »."));
+        }
+    }
+
+    // Lists the changed fields of a record; true when it is to be written: it changed, or its
+    // file does not hold it yet.
+    template <class Record>
+    bool planned(const Working<Record>& working, int n, std::int64_t recordsInFile) {
+        const Record& after = working.record;
+        if (after == working.stored) return n > recordsInFile;
+        std::vector<std::string> now;
+        Record::visit(
+            after, [&](std::string_view, const auto& value) { now.push_back(fieldText(value)); });
+        std::size_t i = 0;
+        Record::visit(working.stored, [&](std::string_view name, const auto& before) {
+            const std::string was = fieldText(before);
+            if (was != now[i])
+                plan_.changes.push_back({working.where, std::string(name), was, now[i]});
+            ++i;
+        });
+        return true;
+    }
+
     int recordNumber(const std::string& text, const std::string& where, int low, int high) const {
         int n = 0;
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
@@ -166,6 +281,10 @@ class Planner {
     }
 
     const AppState& state_;
+    std::optional<Working<PageRecord>> page_;
+    std::map<int, Working<ProductRecord>> products_;
+    std::map<int, Working<StyleRecord>> styles_;
+    ImportPlan plan_;
 };
 
 }  // namespace
@@ -173,11 +292,11 @@ class Planner {
 ImportPlan planImport(const AppState& state, std::string_view document) {
     Planner planner(state);
     const std::size_t first = document.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
-    if (first != std::string_view::npos && document[first] == '{') {
+    if (first != std::string_view::npos && (document[first] == '{' || document[first] == '[')) {
         Json shop;
         try {
-            shop = Json::parse(document);
-        } catch (const nlohmann::json::exception& error) {
+            shop = readJsonDocument(document, kShopDepth);
+        } catch (const Error& error) {
             throw Error(std::string(ownText(state, "The JSON document cannot be read: ",
                                             "Le document JSON est illisible : ")) +
                         error.what());
@@ -186,36 +305,11 @@ ImportPlan planImport(const AppState& state, std::string_view document) {
     } else {
         planner.planCsv(document);
     }
-    return std::move(planner.plan);
+    return planner.finish();
 }
 
 void applyImport(AppState& state, const ImportPlan& plan) {
-    // What each record held before, to put back if a later write fails.
-    std::optional<PageRecord> oldPage;
-    std::map<int, ProductRecord> oldProducts;
-    std::map<int, StyleRecord> oldStyles;
-    try {
-        if (plan.page) {
-            const PageRecord before = state.files.readPage(1);
-            state.files.writePage(1, *plan.page);
-            oldPage = before;
-        }
-        for (const auto& [n, product] : plan.products) {
-            const ProductRecord before = state.files.readProduct(n);
-            state.files.writeProduct(n, product);
-            oldProducts[n] = before;
-        }
-        for (const auto& [n, style] : plan.styles) {
-            const StyleRecord before = state.files.readStyle(n);
-            state.files.writeStyle(n, style);
-            oldStyles[n] = before;
-        }
-    } catch (const Error&) {
-        if (oldPage) state.files.writePage(1, *oldPage);
-        for (const auto& [n, product] : oldProducts) state.files.writeProduct(n, product);
-        for (const auto& [n, style] : oldStyles) state.files.writeStyle(n, style);
-        throw;
-    }
+    state.files.writeBatch(plan.records);
 }
 
 }  // namespace tarvomen::exchange

@@ -80,19 +80,20 @@ std::string numberRefusal(const AppState& state, Rule rule, std::string_view typ
         return std::string(
             ownText(state, (english + englishEnd).c_str(), (french + frenchEnd).c_str()));
     };
+    if (reading == numbers::Reading::BelowZero) {
+        return say("\" is below zero. Nothing was saved.",
+                   " » est inférieur à zéro. Rien n'a été enregistré.");
+    }
     if (reading == numbers::Reading::OutOfRange) {
         if (price) {
             return say(
-                "\" is outside the range that can be stored (about -922337203685477 to "
-                "922337203685477). Nothing was saved.",
-                " » est hors des valeurs enregistrables (environ -922337203685477 à "
-                "922337203685477). Rien n'a été enregistré.");
+                "\" is outside the range that can be stored (0 to about 922337203685477). "
+                "Nothing was saved.",
+                " » est hors des valeurs enregistrables (0 à environ 922337203685477). Rien "
+                "n'a été enregistré.");
         }
-        return say(
-            "\" is outside the range that can be stored (-32768 to 32767). Nothing was "
-            "saved.",
-            " » est hors des valeurs enregistrables (-32768 à 32767). Rien n'a été "
-            "enregistré.");
+        return say("\" is outside the range that can be stored (0 to 32767). Nothing was saved.",
+                   " » est hors des valeurs enregistrables (0 à 32767). Rien n'a été enregistré.");
     }
     if (value.find(',') != std::string::npos) {
         // A decimal comma: say that the point is the separator, with the value it would give.
@@ -190,14 +191,15 @@ void checkMediaPlace(const AppState& state, std::string_view name, std::string_v
 }
 
 template <class Record>
-void setRecordField(const AppState& state, std::span<const FieldRule> rules, Record& record,
-                    std::string_view name, std::string_view value) {
+CutToWidth setRecordField(const AppState& state, std::span<const FieldRule> rules, Record& record,
+                          std::string_view name, std::string_view value) {
     const FieldRule* rule = findRule(rules, name);
     if (!rule) throw RefusedValue("unknown field \"" + std::string(name) + "\".");
     if (rule->rule == Rule::RecordNo || rule->rule == Rule::Kept) {
         throw RefusedValue("the field " + std::string(name) + " cannot be set.");
     }
     checkMediaPlace(state, name, value);
+    CutToWidth cut;
     Record::visit(record, [&](std::string_view fieldName, auto& field) {
         if (fieldName != name) return;
         using T = std::decay_t<decltype(field)>;
@@ -218,9 +220,16 @@ void setRecordField(const AppState& state, std::span<const FieldRule> rules, Rec
             // RecordNo: refused above.
         } else {
             const std::string converted = cp1252::fromUtf8(value, "the field " + std::string(name));
-            field.assign(rule->rule == Rule::Trimmed ? trimBlanks(converted) : converted);
+            const std::string_view text =
+                rule->rule == Rule::Trimmed ? trimBlanks(converted) : std::string_view(converted);
+            // Blanks beyond the width are no loss: readers trim them anyway.
+            if (text.size() > T::kWidth && !trimBlanks(text.substr(T::kWidth)).empty()) {
+                cut = T::kWidth;
+            }
+            field.assign(text);
         }
     });
+    return cut;
 }
 
 }  // namespace
@@ -241,17 +250,17 @@ const FieldRule* findRule(std::span<const FieldRule> rules, std::string_view nam
     return it == rules.end() ? nullptr : &*it;
 }
 
-void setField(const AppState& state, PageRecord& record, std::string_view name,
-              std::string_view value) {
-    setRecordField(state, pageRules(), record, name, value);
+CutToWidth setField(const AppState& state, PageRecord& record, std::string_view name,
+                    std::string_view value) {
+    return setRecordField(state, pageRules(), record, name, value);
 }
-void setField(const AppState& state, ProductRecord& record, std::string_view name,
-              std::string_view value) {
-    setRecordField(state, productRules(), record, name, value);
+CutToWidth setField(const AppState& state, ProductRecord& record, std::string_view name,
+                    std::string_view value) {
+    return setRecordField(state, productRules(), record, name, value);
 }
-void setField(const AppState& state, StyleRecord& record, std::string_view name,
-              std::string_view value) {
-    setRecordField(state, styleRules(), record, name, value);
+CutToWidth setField(const AppState& state, StyleRecord& record, std::string_view name,
+                    std::string_view value) {
+    return setRecordField(state, styleRules(), record, name, value);
 }
 
 void setRecordNo(ProductRecord& record, int recordNumber) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,16 +51,18 @@ class RefusedValue : public Error {
 // Stores `value` into field `name` of `record` by the field's rule. Throws RefusedValue for an
 // unknown field, a field that is never entered or a value its rule refuses, and EncodingError for
 // text that Windows-1252 cannot hold; the record is unchanged then. `state` gives the language of
-// the messages and the font list that a style's positions index.
+// the messages and the font list that a style's positions index. Returns the field's width when
+// a text was longer and was cut to it, so that callers can say so.
 // A picture (LogoImage, LinkImage, ProductImage) must also be a GIF or JPEG file, and neither a
 // picture nor a style's MediaFolder may lie in the program folder outside its media folder: the
 // generator publishes what they name.
-void setField(const AppState& state, PageRecord& record, std::string_view name,
-              std::string_view value);
-void setField(const AppState& state, ProductRecord& record, std::string_view name,
-              std::string_view value);
-void setField(const AppState& state, StyleRecord& record, std::string_view name,
-              std::string_view value);
+using CutToWidth = std::optional<std::size_t>;
+CutToWidth setField(const AppState& state, PageRecord& record, std::string_view name,
+                    std::string_view value);
+CutToWidth setField(const AppState& state, ProductRecord& record, std::string_view name,
+                    std::string_view value);
+CutToWidth setField(const AppState& state, StyleRecord& record, std::string_view name,
+                    std::string_view value);
 
 // `RecordNo` as a product's save stores it: its zero-based position.
 void setRecordNo(ProductRecord& record, int recordNumber);

@@ -138,21 +138,26 @@ std::optional<std::int64_t> leadingValueScaled(std::string_view input, int decim
     return negative ? -value : value;
 }
 
-EnteredNumber readQuantity(std::string_view text) {
+namespace {
+
+// A text read whole, scaled, refused below zero (a value too large to store included) and
+// above `high`.
+EnteredNumber readEntered(std::string_view text, int decimals, std::int64_t high) {
     if (!readsWhole(text)) return {Reading::NotANumber};
-    const auto value = leadingValueScaled(text, 0);
-    if (!value || *value < std::numeric_limits<std::int16_t>::min() ||
-        *value > std::numeric_limits<std::int16_t>::max()) {
-        return {Reading::OutOfRange};
-    }
+    const auto value = leadingValueScaled(text, decimals);
+    if (value ? *value < 0 : scan(withoutBlanks(text)).negative) return {Reading::BelowZero};
+    if (!value || *value > high) return {Reading::OutOfRange};
     return {Reading::Stored, *value};
 }
 
+}  // namespace
+
+EnteredNumber readQuantity(std::string_view text) {
+    return readEntered(text, 0, std::numeric_limits<std::int16_t>::max());
+}
+
 EnteredNumber readUnitPrice(std::string_view text) {
-    if (!readsWhole(text)) return {Reading::NotANumber};
-    const auto value = leadingValueScaled(text, 4);
-    if (!value) return {Reading::OutOfRange};
-    return {Reading::Stored, *value};
+    return readEntered(text, 4, std::numeric_limits<std::int64_t>::max());
 }
 
 std::int16_t parseQuantity(std::string_view text) {

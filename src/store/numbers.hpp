@@ -21,16 +21,17 @@ std::optional<std::int64_t> leadingValueScaled(std::string_view text, int decima
 // "12e", "-" or "1.2.3", whose leading value would silently drop what follows it.
 bool readsWhole(std::string_view text);
 
-// An entered number as a record field takes it: refused when the text is not wholly a number
-// or its value lies outside the field's range.
-enum class Reading { Stored, NotANumber, OutOfRange };
+// An entered number as a record field takes it: refused when the text is not wholly a number,
+// its value lies outside the field's range, or it would be stored below zero (a quantity or a
+// price below zero has no meaning on an order form).
+enum class Reading { Stored, NotANumber, OutOfRange, BelowZero };
 struct EnteredNumber {
     Reading reading = Reading::Stored;
     std::int64_t scaled = 0;  // the value to store when `Stored`
 };
-// `QuantityPerUnit`: rounded to a whole number, -32768 to 32767.
+// `QuantityPerUnit`: rounded to a whole number, 0 to 32767.
 EnteredNumber readQuantity(std::string_view text);
-// `UnitPrice`: rounded to four decimals, scaled by 10,000, within 64 bits.
+// `UnitPrice`: rounded to four decimals, scaled by 10,000, 0 to the largest 64-bit value.
 EnteredNumber readUnitPrice(std::string_view text);
 
 // The same, throwing Error naming `text` when it is refused (for values the program supplies).

@@ -191,6 +191,27 @@ void RecordFile::write(std::int64_t recordNo, std::string_view bytes) {
                           std::to_string(recordNo) + " may hold the new value or a part of it.");
 }
 
+std::int64_t RecordFile::size() const {
+    if (!open_) throw RecordFileError("The site file " + displayName_ + " is not open.");
+    struct stat info {};
+    if (fd_ < 0) return 0;
+    if (::fstat(fd_, &info) != 0) {
+        throw RecordFileError("Cannot read the size of the site file " + displayName_ + ": " +
+                              systemReason() + ".");
+    }
+    return info.st_size;
+}
+
+void RecordFile::truncate(std::int64_t size) {
+    if (!open_ || access_ != Access::ReadWrite) {
+        throw RecordFileError("The site file " + displayName_ + " is not open for writing.");
+    }
+    if (::ftruncate(fd_, size) != 0 || ::fdatasync(fd_) != 0) {
+        throw RecordFileError("Cannot restore the size of the site file " + displayName_ + ": " +
+                              systemReason() + ".");
+    }
+}
+
 bool RecordFile::restore(std::int64_t start, const std::string& old, std::int64_t size) {
     return !writeAt(fd_, old, start) && ::ftruncate(fd_, size) == 0 && ::fdatasync(fd_) == 0;
 }

@@ -53,6 +53,13 @@ class RecordFile {
     std::string read(std::int64_t recordNo) const;
     void write(std::int64_t recordNo, std::string_view bytes);
 
+    // The file's size in bytes (0 for a missing file open for reading), and the whole records
+    // it holds.
+    std::int64_t size() const;
+    std::int64_t recordCount() const { return size() / static_cast<std::int64_t>(empty_.size()); }
+    // Cuts (or extends) the file to `size` bytes; it reaches the disk before this returns.
+    void truncate(std::int64_t size);
+
   private:
     std::string strayMessage(std::int64_t size) const;
     // Puts `old` back at `start` and cuts the file to `size`; true when that reached the disk.

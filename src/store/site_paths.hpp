@@ -10,6 +10,8 @@ inline constexpr const char* kProgramFolder = "C:\\Program Files\\Tarvomen";
 inline constexpr const char* kPageFile = "C:\\Program Files\\Tarvomen\\Qvprofile.txt";
 inline constexpr const char* kProductFile = "C:\\Program Files\\Tarvomen\\Qvdetail.txt";
 inline constexpr const char* kStyleFile = "C:\\Program Files\\Tarvomen\\Qvmp.txt";
+// The old bytes of the records that an import is writing, until it has written all of them.
+inline constexpr const char* kRecordJournal = "C:\\Program Files\\Tarvomen\\Qvundo.dat";
 inline constexpr const char* kBackupFolder = "C:\\Program Files\\Tarvomen\\qv";
 inline constexpr const char* kPageBackup = "C:\\Program Files\\Tarvomen\\qv\\Qvprofile.txt";
 inline constexpr const char* kProductBackup = "C:\\Program Files\\Tarvomen\\qv\\Qvdetail.txt";

@@ -47,7 +47,10 @@ void GetMediaParm(AppState& state) {
 }
 
 StyleRecord BuildStyleRecord(const AppState& state) {
-    const StyleRecord& current = state.CurrentStyle;
+    return BuildStyleRecord(state, state.CurrentStyle);
+}
+
+StyleRecord BuildStyleRecord(const AppState& state, const StyleRecord& current) {
     StyleRecord record = current;  // RecordNo, media names, folder, LinkToProfile
     const auto& index = current.StyleIndex;
     record.ScreenColor.assign(colourAt(state, index[0]));

@@ -19,6 +19,8 @@ void GetMediaParm(AppState& state);
 // The record that the current style stands for: StyleIndex as held, colours, fonts and sizes
 // derived from it, the media names, folder and LinkToProfile copied, RecordNo as last read.
 StyleRecord BuildStyleRecord(const AppState& state);
+// The same for `style` in place of the current style.
+StyleRecord BuildStyleRecord(const AppState& state, const StyleRecord& style);
 
 // Writes the current style to record `MediaKey` (computed anew), derived as BuildStyleRecord.
 void PutMediaParm(AppState& state);

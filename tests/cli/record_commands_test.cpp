@@ -30,6 +30,9 @@ TEST_F(RecordCommandsTest, SetThenShowAProduct) {
                             {"product", "3", "ProductName=Café crème", "UnitPrice=12.5",
                              "QuantityPerUnit=2", "Description=" + std::string(45, 'd')});
     ASSERT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(set.err,
+              "tarvomen-cli: product 3, Description: longer than the field; stored cut to its "
+              "first 40 characters.\n");
     const std::string file = readFile(temp / "Program Files/Tarvomen/Qvdetail.txt");
     ASSERT_EQ(file.size(), 3u * 3994u);
     const std::string record = file.substr(2 * 3994, 3994);
@@ -66,6 +69,8 @@ TEST_F(RecordCommandsTest, RefusesBadInputWithoutWriting) {
         {"product", "31", "ProductName=x"},
         {"product", "1", "Nonsense=x"},
         {"product", "1", "ProductName=ok", "QuantityPerUnit=9e9"},
+        {"product", "1", "ProductName=ok", "UnitPrice=-5"},
+        {"product", "1", "QuantityPerUnit=-1"},
         {"product", "1", "ProductName=中文"},
         {"product", "1", "RecordNo=5"},
         {"style", "50", "SoundFile=a.wav"},

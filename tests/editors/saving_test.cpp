@@ -111,9 +111,9 @@ TEST_F(SavingTest, UnstorableValuesKeepTheEditorEditing) {
     EXPECT_EQ(link->takeFocusRequest(), ControlRef::body());
 }
 
-// A quantity or price that is not wholly a number is refused in the chosen language, before the
-// save question; the boxes keep the typing and the focus goes to the box.
-TEST_F(SavingTest, NumbersThatAreNotWhollyNumbersAreRefused) {
+// A quantity or price that is not wholly a number, or is below zero, is refused in the chosen
+// language, before the save question; the boxes keep the typing and the focus goes to the box.
+TEST_F(SavingTest, NumbersNotWhollyNumbersOrBelowZeroAreRefused) {
     struct Case {
         int box;
         const char* typed;
@@ -125,8 +125,10 @@ TEST_F(SavingTest, NumbersThatAreNotWhollyNumbersAreRefused) {
         {3, "8,95",
          "The unit price \"8,95\" is not a number: the decimal point is \".\" (8.95). Nothing "
          "was saved."},
+        {3, "-5", "The unit price \"-5\" is below zero. Nothing was saved."},
         {2, "two", "The quantity per unit \"two\" is not a number. Nothing was saved."},
         {2, "12ab", "The quantity per unit \"12ab\" is not a number. Nothing was saved."},
+        {2, "-1", "The quantity per unit \"-1\" is below zero. Nothing was saved."},
     };
     const std::string before = productFile();
     auto detail = open<FormDetail>();

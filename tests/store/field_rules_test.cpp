@@ -38,9 +38,18 @@ TEST_F(FieldRulesTest, ValuesAreStoredByTheirFieldsRule) {
     fields::setField(state, product, "BodyText", "   Fine china  ");
     fields::setField(state, product, "QuantityPerUnit", "12.5");
     fields::setField(state, product, "UnitPrice", " 1.23456 ");
-    fields::setField(state, product, "Description", std::string(45, 'd'));
+    // A text longer than its field is cut, and the width is returned so that callers can say so.
+    EXPECT_EQ(fields::setField(state, product, "Description", std::string(45, 'd')), 40u);
+    EXPECT_EQ(fields::setField(state, product, "ProductImage", std::string(100, 'i')),
+              std::nullopt);
+    EXPECT_EQ(fields::setField(state, product, "ImageText", "x" + std::string(450, ' ')),
+              std::nullopt)
+        << "only blanks were cut";
+    EXPECT_EQ(fields::setField(state, product, "BodyText", " " + std::string(3000, 'b') + " "),
+              std::nullopt)
+        << "the body text is trimmed before its width counts";
     EXPECT_EQ(product.ProductName.rtrimmed(), "  Caf\xE9") << "only the body texts are trimmed";
-    EXPECT_EQ(product.BodyText.rtrimmed(), "Fine china");
+    EXPECT_EQ(product.BodyText.rtrimmed(), std::string(3000, 'b'));
     EXPECT_EQ(product.QuantityPerUnit, 12);
     EXPECT_EQ(product.UnitPrice, Currency{12346});
     EXPECT_EQ(product.Description.raw(), std::string(40, 'd'));
@@ -73,7 +82,10 @@ TEST_F(FieldRulesTest, RefusesWhatAFieldDoesNotTake) {
         {"UnitPrice", "12abc", "\"12abc\" is not a number"},
         {"QuantityPerUnit", "two", "The quantity per unit \"two\" is not a number."},
         {"QuantityPerUnit", "1,000,5", "the decimal point is \".\". Nothing"},
-        {"QuantityPerUnit", "9e9", "\"9e9\" is outside the range that can be stored (-32768"},
+        {"QuantityPerUnit", "9e9", "\"9e9\" is outside the range that can be stored (0 to"},
+        {"QuantityPerUnit", "-5", "The quantity per unit \"-5\" is below zero. Nothing was saved."},
+        {"UnitPrice", "-0.01", "The unit price \"-0.01\" is below zero."},
+        {"UnitPrice", "-1e30", "is below zero"},
         {"UnitPrice", "1e15", "\"1e15\" is outside the range"},
         {"RecordNo", "5", "RecordNo cannot be set"},
         {"Nonsense", "x", "unknown field \"Nonsense\""},
@@ -120,8 +132,10 @@ TEST_F(FieldRulesTest, RefusalsSpeakTheChosenLanguage) {
     EXPECT_EQ(messageFor("QuantityPerUnit", "deux"),
               "La quantité par unité « deux » n'est pas un nombre. Rien n'a été enregistré.");
     EXPECT_EQ(messageFor("QuantityPerUnit", "40000"),
-              "La quantité par unité « 40000 » est hors des valeurs enregistrables (-32768 à "
-              "32767). Rien n'a été enregistré.");
+              "La quantité par unité « 40000 » est hors des valeurs enregistrables (0 à 32767). "
+              "Rien n'a été enregistré.");
+    EXPECT_EQ(messageFor("UnitPrice", "-5"),
+              "Le prix unitaire « -5 » est inférieur à zéro. Rien n'a été enregistré.");
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST(Numbers, EnteredNumbersAreStoredOnlyWhenWhollyANumber) {
     };
     const Entered cases[] = {
         {"12.5", true},    {" 1 2 ", true}, {"", true},       {"   ", true},
-        {"-3e2", true},    {"1.5D2", true}, {".5", true},     {"+7", true},
+        {"3e2", true},     {"1.5D2", true}, {".5", true},     {"+7", true},
         {"5e-1", true},    {"abc", false},  {"two", false},   {"12abc", false},
         {"$12.50", false}, {"8,95", false}, {"12e", false},   {"1e+", false},
         {"-", false},      {".", false},    {"1.2.3", false}, {"12.50 EUR", false},
@@ -75,9 +75,22 @@ TEST(Numbers, EnteredNumbersAreStoredOnlyWhenWhollyANumber) {
     EXPECT_EQ(numbers::readUnitPrice("1e15").reading, numbers::Reading::OutOfRange);
 }
 
+// Below zero is refused; what rounds to zero is zero.
+TEST(Numbers, EnteredNumbersBelowZeroAreRefused) {
+    for (const char* text : {"-5", "-1", "-0.5e1", "-1e30", "-32769"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(numbers::readQuantity(text).reading, numbers::Reading::BelowZero);
+        EXPECT_EQ(numbers::readUnitPrice(text).reading, numbers::Reading::BelowZero);
+    }
+    EXPECT_EQ(numbers::readUnitPrice("-0.0001").reading, numbers::Reading::BelowZero);
+    EXPECT_EQ(numbers::readUnitPrice("-0.00004").scaled, 0);
+    EXPECT_EQ(numbers::readQuantity("-0.4").reading, numbers::Reading::Stored);
+    EXPECT_EQ(numbers::readQuantity("-0").scaled, 0);
+}
+
 TEST(Numbers, RefusesValuesOutsideTheStoredRange) {
     EXPECT_EQ(numbers::parseQuantity("32767"), 32767);
-    EXPECT_EQ(numbers::parseQuantity("-32768"), -32768);
+    EXPECT_EQ(numbers::parseQuantity("0"), 0);
     EXPECT_THROW(numbers::parseQuantity("9e9"), Error);
     EXPECT_THROW(numbers::parseQuantity("32768"), Error);
     EXPECT_EQ(numbers::parseUnitPrice("922337203685477.5807").scaled, INT64_MAX);
