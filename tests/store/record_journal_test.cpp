@@ -62,7 +62,7 @@ TEST_F(RecordJournalTest, ABatchCutShortIsPutBackByTheNextOpening) {
 }
 
 TEST_F(RecordJournalTest, ADamagedJournalIsRefusedAndLeftAlone) {
-    for (const std::string damaged : {std::string("garbage"), std::string()}) {
+    for (const char* damaged : {"garbage", ""}) {
         writeFile(journal(), damaged);
         SiteFiles files;
         EXPECT_THROW(files.openAll(drive), RecordFileError);
