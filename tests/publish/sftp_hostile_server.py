@@ -2,8 +2,12 @@
 """An SFTP server on standard input and output, as sshd runs a subsystem, that sends what no
 sound server sends. Modes:
   endless-listing  every READDIR brings a thousand more names, never the end;
-  huge-reply       OPENDIR is answered by a packet that says it is 64 MiB long.
-Other requests get "OK"."""
+  huge-reply       OPENDIR is answered by a packet that says it is 64 MiB long;
+  refuse-rename    lists index.html in the site's folders and refuses every rename, noting each
+                   in the file named by the second argument;
+  short-size       tells one byte less than each file received.
+In the last two, the remote folder holds the site's folders and files can be written. Other
+requests get "OK"."""
 import struct
 import sys
 
@@ -30,13 +34,58 @@ def string(data):
     return struct.pack(">I", len(data)) + data
 
 
+def status(request, code):
+    send(101, request + struct.pack(">I", code) + string(b"") + string(b""))
+
+
+def entry(name, folder, size=0):
+    if folder:
+        return string(name) + string(name) + struct.pack(">II", 4, 0o40755)
+    return string(name) + string(name) + struct.pack(">IQI", 5, size, 0o100644)
+
+
+def listing(path):
+    if path.endswith(b"www"):
+        return [entry(b"Tarvomen", True), entry(b"tarvomen", True)]
+    if path.lower().endswith(b"tarvomen"):
+        return [entry(b"index.html", False, 1), entry(b"Data", True)]
+    return []
+
+
 served = 0
+written = {}  # bytes received by handle
+listed = set()
 while True:
     (length,) = struct.unpack(">I", read(4))
     packet = read(length)
     kind, request = packet[0], packet[1:5]
+    fields = packet[5:]
     if kind == 1:  # INIT
-        send(2, struct.pack(">I", 3))
+        send(2, struct.pack(">I", 3) + string(b"posix-rename@openssh.com") + string(b"1"))
+    elif mode in ("refuse-rename", "short-size"):
+        (n,) = struct.unpack(">I", fields[:4]) if len(fields) >= 4 else (0,)
+        handle = fields[4 : 4 + n]
+        if kind in (3, 11):  # OPEN, OPENDIR: the path is the handle
+            written[handle] = 0
+            send(102, request + string(handle))
+        elif kind == 12 and handle not in listed:  # READDIR
+            listed.add(handle)
+            names = listing(handle)
+            send(104, request + struct.pack(">I", len(names)) + b"".join(names))
+        elif kind == 12:
+            status(request, 1)
+        elif kind == 6:  # WRITE: handle, offset, data
+            written[handle] += len(fields) - (4 + n + 8 + 4)
+            status(request, 0)
+        elif kind == 8:  # FSTAT
+            size = written[handle] - (mode == "short-size")
+            send(105, request + struct.pack(">IQI", 5, size, 0o100644))
+        elif kind == 200 and mode == "refuse-rename":  # EXTENDED: the renames
+            with open(sys.argv[2], "a") as note:
+                note.write("rename\n")
+            status(request, 4)
+        else:
+            status(request, 0)
     elif kind == 11 and mode == "huge-reply":  # OPENDIR
         stdout.write(struct.pack(">IB", 64 * 1024 * 1024, 102) + request + b"\0" * 65536)
         stdout.flush()

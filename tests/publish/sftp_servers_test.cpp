@@ -139,5 +139,40 @@ TEST_F(SftpServerTest, AListingOrReplyTooLargeEndsTheRun) {
     }
 }
 
+// A server that refuses to rename the new home page over the old one leaves the old one: the
+// page is reported as not replaced, once, without trying again; a server that holds less than
+// was sent has those files reported as failed. The other files count as sent.
+TEST_F(SftpServerTest, ARefusedRenameOrAShortFileIsReportedAsFailed) {
+    const std::string script = TARVOMEN_SFTP_HOSTILE_SERVER;
+    const auto renames = TestAccount::home() / "renames.log";
+    std::filesystem::remove(renames);
+    {
+        start("/usr/bin/python3 " + script + " refuse-rename " + renames.string());
+        const PublishReport report = publishTo(site, server->host(), kUser, kPassword);
+        EXPECT_FALSE(report.succeeded());
+        std::vector<std::string> failed;
+        for (const auto& failure : report.failed) {
+            failed.push_back(failure.path);
+            EXPECT_THAT(failure.reason, HasSubstr("The file on the server is unchanged"));
+        }
+        EXPECT_THAT(failed,
+                    ::testing::UnorderedElementsAre("Tarvomen/index.html", "tarvomen/index.html"));
+        EXPECT_EQ(report.uploaded.size(), 6u);  // the other pages in both folders, and the media
+        std::ifstream in(renames);
+        const std::string notes(std::istreambuf_iterator<char>(in), {});
+        EXPECT_EQ(std::count(notes.begin(), notes.end(), '\n'), 2);
+        server.reset();
+    }
+    {
+        start("/usr/bin/python3 " + script + " short-size");
+        const PublishReport report = publishTo(site, server->host(), kUser, kPassword);
+        EXPECT_FALSE(report.succeeded());
+        EXPECT_THAT(report.uploaded, IsEmpty());
+        ASSERT_FALSE(report.failed.empty());
+        for (const auto& failure : report.failed)
+            EXPECT_THAT(failure.reason, HasSubstr("the server holds"));
+    }
+}
+
 }  // namespace
 }  // namespace tarvomen::publish

@@ -9,7 +9,9 @@ void settle(std::size_t index, const RemoteFiles::Settled& settled, Work work) {
     try {
         work();
     } catch (const RemoteError& e) {
-        if (e.kind() != RemoteError::Kind::File && e.kind() != RemoteError::Kind::Full) throw;
+        using Kind = RemoteError::Kind;
+        if (e.kind() != Kind::File && e.kind() != Kind::Full && e.kind() != Kind::NotReplaced)
+            throw;
         settled(index, &e);
         return;
     }

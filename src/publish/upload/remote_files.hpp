@@ -92,7 +92,7 @@ class RemoteFiles {
         bool replaces = true;
     };
     // Told of each item of a batch once it is settled: `error` is null when it is done, else
-    // what concerns that item alone (kind File or Full).
+    // what concerns that item alone (kind File, Full or NotReplaced).
     using Settled = std::function<void(std::size_t index, const RemoteError* error)>;
 
     // True where the batch operations below keep many requests in flight on this connection:
@@ -108,6 +108,12 @@ class RemoteFiles {
                             const Settled& settled);
     // Deletes each file as remove() does, settling each as uploadMany does.
     virtual void removeMany(const std::vector<std::string>& paths, const Settled& settled);
+    // The size and time of a file this connection sent, as the server told them right after
+    // the file had all arrived; nothing where it did not (its folder is then listed).
+    virtual std::optional<RemoteEntry> stored(const std::string& path) const {
+        (void)path;
+        return std::nullopt;
+    }
     // The size of a file as the server tells it (FTP's SIZE), or nothing where it does not.
     // Asked only for a sent file its folder's listing gave no size for.
     virtual std::optional<std::uint64_t> size(const std::string& path) {

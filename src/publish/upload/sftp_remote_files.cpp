@@ -220,11 +220,11 @@ void SftpRemoteFiles::uploadMany(const std::vector<Upload>& files, const Progres
             const SftpStatus status = expectStatus(reply);
             if (status.code != SftpStatusCode::Ok) {
                 state[i].error = RemoteError(
-                    Kind::File, "Replacing " + files[i].path + " failed: the server answered " +
-                                    described(status) + " to renaming " +
-                                    temporaryName(files[i].path) +
-                                    " over it. The file on the server is unchanged; the new one "
-                                    "waits under the temporary name.");
+                    Kind::NotReplaced,
+                    "Replacing " + files[i].path + " failed: the server answered " +
+                        described(status) + " to renaming " + temporaryName(files[i].path) +
+                        " over it. The file on the server is unchanged; the new one "
+                        "waits under the temporary name.");
             }
             finish(i);
         };
@@ -258,6 +258,21 @@ void SftpRemoteFiles::uploadMany(const std::vector<Upload>& files, const Progres
                     startMore();
                 });
         }
+        // What the file holds once written; a rename keeps its size and time. A server that
+        // does not tell leaves the run to list the folder.
+        stored_.erase(files[i].path);
+        sftp.send(
+            SftpType::Fstat, [&](SftpRequest& r) { r.string(handle); },
+            [&, i](const SftpPacket& reply) {
+                if (!is(reply, SftpType::Attrs)) return;
+                SftpFields fields(reply.body);
+                const SftpAttributes attributes = decodeAttributes(fields);
+                if (!attributes.size) return;
+                const auto [folder, name] = splitFolderAndName(files[i].path);
+                stored_[files[i].path] = {
+                    name, false, attributes.size,
+                    attributes.modified ? std::to_string(*attributes.modified) : std::string()};
+            });
         sftp.send(
             SftpType::Close, [&](SftpRequest& r) { r.string(handle); },
             [&, i, what](const SftpPacket& reply) {
@@ -300,6 +315,12 @@ void SftpRemoteFiles::uploadMany(const std::vector<Upload>& files, const Progres
     std::vector<std::string> paths;
     for (const auto& file : files) paths.push_back(file.path);
     run(batchName("Upload of", paths));
+}
+
+std::optional<RemoteEntry> SftpRemoteFiles::stored(const std::string& path) const {
+    const auto found = stored_.find(path);
+    if (found == stored_.end()) return std::nullopt;
+    return found->second;
 }
 
 void SftpRemoteFiles::removeMany(const std::vector<std::string>& paths, const Settled& settled) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -16,7 +17,9 @@ namespace tarvomen::publish {
 // and settle as their replies arrive. A file that replaces one goes under a temporary name and
 // is renamed over it with the server's atomic rename (posix-rename@openssh.com), so that the
 // old one stays until the new one takes its place; where the server refuses that, the old file
-// stays and the new one waits under its temporary name. A listing of more than
+// stays and the new one waits under its temporary name. The size and time of each file are
+// asked on its handle after its last write (the server answers requests on one handle in
+// order), so that no listing is needed to confirm its arrival. A listing of more than
 // kMaxListingEntries entries or kMaxListingBytes bytes ends the run. A connection that failed
 // is dropped; the next operation logs in anew.
 class SftpRemoteFiles : public RemoteFiles {
@@ -41,6 +44,7 @@ class SftpRemoteFiles : public RemoteFiles {
     void uploadMany(const std::vector<Upload>& files, const Progress& progress,
                     const Settled& settled) override;
     void removeMany(const std::vector<std::string>& paths, const Settled& settled) override;
+    std::optional<RemoteEntry> stored(const std::string& path) const override;
 
   private:
     // The session, logged in first where there is none.
@@ -52,6 +56,7 @@ class SftpRemoteFiles : public RemoteFiles {
     std::chrono::seconds stall_;
     const std::atomic<bool>& cancel_;
     std::unique_ptr<SftpSession> session_;
+    std::map<std::string, RemoteEntry> stored_;  // what the server told of each file sent
 };
 
 }  // namespace tarvomen::publish

@@ -16,18 +16,22 @@ constexpr std::uint32_t kVersion = 3;
 SftpSession::SftpSession(std::unique_ptr<SshChannel> channel, std::string server,
                          std::chrono::seconds stall, const std::atomic<bool>& cancel)
     : channel_(std::move(channel)), server_(std::move(server)), stall_(stall), cancel_(cancel) {
+    // The first requests may follow INIT at once: a server reads its requests in order, so
+    // they meet a started protocol. The version is awaited with them.
     out_ = SftpRequest::init(kVersion).bytes();
-    bool versioned = false;
     ++awaited_;
-    waiting_[0].handler = [&](const SftpPacket& reply) {
+    waiting_[0].handler = [this](const SftpPacket& reply) {
         if (reply.type != static_cast<std::uint8_t>(SftpType::Version)) {
             throw SftpProtocolError("no SFTP version in answer to the start of SFTP");
         }
         extensions_ = decodeExtensions(reply.body);
-        versioned = true;
+        versioned_ = true;
     };
-    run("Starting SFTP");
-    if (!versioned) throw RemoteError(Kind::Fatal, "The server " + server_ + " offers no SFTP.");
+}
+
+bool SftpSession::offers(const std::string& extension) {
+    if (!versioned_) run("Starting SFTP");
+    return extensions_.count(extension) > 0;
 }
 
 SftpSession::~SftpSession() = default;

@@ -24,13 +24,15 @@ class SftpSession {
   public:
     using Handler = std::function<void(const SftpPacket& reply)>;
 
-    // Starts the protocol on the channel (INIT, VERSION); `server` names it in messages.
+    // Starts the protocol on the channel: INIT is queued, and its VERSION is awaited by the
+    // first run() with the requests queued after it. `server` names it in messages.
     SftpSession(std::unique_ptr<SshChannel> channel, std::string server, std::chrono::seconds stall,
                 const std::atomic<bool>& cancel);
     ~SftpSession();
 
-    // Whether the server offers an extension ("posix-rename@openssh.com").
-    bool offers(const std::string& extension) const { return extensions_.count(extension) > 0; }
+    // Whether the server offers an extension ("posix-rename@openssh.com"); waits for the
+    // server's VERSION where it has not come yet.
+    bool offers(const std::string& extension);
 
     // Queues a request of `type` whose fields `fill` writes after the id. run() waits for its
     // reply unless it is `unawaited` (closing a folder): that one is handled whenever it comes.
@@ -51,6 +53,7 @@ class SftpSession {
     std::chrono::seconds stall_;
     const std::atomic<bool>& cancel_;
     std::map<std::string, std::string> extensions_;
+    bool versioned_ = false;
 
     std::uint32_t nextId_ = 1;
     struct Waiting {

@@ -529,7 +529,9 @@ std::vector<char> UploadRun::sendPipelined(const std::vector<Target>& group) {
                     } else if (error->kind() == RemoteError::Kind::Full) {
                         noRoom(group[i].remote, *error);
                         settled[i] = 1;
-                    } else if (round >= options_.attempts) {
+                    } else if (round >= options_.attempts ||
+                               error->kind() == RemoteError::Kind::NotReplaced) {
+                        // A refused rename is refused again: the old file stays in place.
                         report_.failed.push_back({group[i].remote, error->what()});
                         settled[i] = 1;
                     } else {
@@ -618,14 +620,21 @@ void UploadRun::recordDeleted(const std::string& path) {
     tell(true);
 }
 
-// Each file sent, as its folder lists it now (or as the server tells its size where the listing
-// does not): it counts as sent only with the local size. The manifest keeps the size and time
+// Each file sent, as the server told it right after it arrived, else as its folder lists it now
+// (or as the server tells its size where the listing does not): it counts as sent only with the
+// local size. The manifest keeps the size and time
 // the server lists, to find changes made on the server later; a file that failed is dropped
 // from it, so that the next run sends it again.
 void UploadRun::verify() {
     if (sent_.empty() || stopped_) return;
+    std::map<std::string, RemoteEntry> told;
     std::set<std::string> distinct;
-    for (const auto& [path, entry] : sent_) distinct.insert(splitFolderAndName(path).first);
+    for (const auto& [path, entry] : sent_) {
+        if (auto stored = slots_[0] ? slots_[0]->stored(path) : std::nullopt)
+            told.emplace(path, std::move(*stored));
+        else
+            distinct.insert(splitFolderAndName(path).first);
+    }
     RemoteListings got;
     listFolders({distinct.begin(), distinct.end()}, got);
     if (stopped_) return;
@@ -634,8 +643,10 @@ void UploadRun::verify() {
         for (const auto& [path, local] : sent_) {
             const auto [folder, name] = splitFolderAndName(path);
             const auto& entries = got[folder];
-            const RemoteEntry* entry =
-                entries ? findEntry(*entries, name, caseSensitive_) : nullptr;
+            const auto known = told.find(path);
+            const RemoteEntry* entry = known != told.end() ? &known->second
+                                       : entries ? findEntry(*entries, name, caseSensitive_)
+                                                 : nullptr;
             std::optional<std::uint64_t> size;
             if (entry && !entry->folder) {
                 size = entry->size;
