@@ -16,6 +16,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "store/own_text.hpp"
 #include "store/site_paths.hpp"
 
@@ -34,7 +36,9 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* caption) 
     auto* button = new QPushButton(QString::fromUtf8(caption), parent);
     button->setObjectName(QLatin1String(name));
     button->setAccessibleName(button->text());
-    button->setMinimumWidth(96);
+    // At least 96 pixels wide, and never narrower than its caption: the row of buttons then sets
+    // the window's smallest width.
+    button->setMinimumWidth(std::max(96, button->sizeHint().width()));
     return button;
 }
 
