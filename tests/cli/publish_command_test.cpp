@@ -144,6 +144,37 @@ TEST(PublishCommandTest, ADamagedKeptVersionIsNotSent) {
     EXPECT_EQ(readFile(server.root() / "www/Tarvomen/index.html"), "newer");
 }
 
+// A file changed on the server since it was published is left and named (exit 1), and a dry run
+// names it too; --overwrite-remote-changes replaces it.
+TEST(PublishCommandTest, LeavesAFileChangedOnTheServerUnlessToldToOverwriteIt) {
+    FtpTestServer server({.tls = false});
+    SmallSite site;
+    Console console(site, server);
+    ASSERT_EQ(console.run({"--allow-plain-ftp"}), cli::kExitOk) << console.out.str();
+    const auto onServer = server.root() / "www/Tarvomen/Link211.html";
+    writeFile(onServer, "mended by hand");
+
+    // The dry run ends as the run would.
+    EXPECT_EQ(console.run({"--dry-run", "--allow-plain-ftp"}), cli::kExitFailure);
+    EXPECT_THAT(console.out.str(),
+                HasSubstr("left as they are (publish overwriting remote "
+                          "changes to replace them):\n  Tarvomen/Link211.html\n"));
+
+    EXPECT_EQ(console.run({"--allow-plain-ftp"}), cli::kExitFailure);
+    EXPECT_THAT(console.out.str(), HasSubstr("1 changed on the server"));
+    EXPECT_THAT(console.out.str(), HasSubstr("remote changes to replace them):\n"
+                                             "  Tarvomen/Link211.html\n"));
+    EXPECT_THAT(console.err.str(), HasSubstr("publish with --overwrite-remote-changes"));
+    EXPECT_EQ(readFile(onServer), "mended by hand");
+
+    EXPECT_EQ(console.run({"--overwrite-remote-changes", "--allow-plain-ftp"}), cli::kExitOk)
+        << console.out.str();
+    EXPECT_THAT(console.out.str(), HasSubstr("Uploaded:\n  Tarvomen/Link211.html\n"));
+    EXPECT_EQ(console.err.str(), "");
+    EXPECT_EQ(readFile(onServer), site.files["Link211.html"]);
+    EXPECT_EQ(console.run({"--allow-plain-ftp"}), cli::kExitOk) << console.out.str();
+}
+
 // --test logs in, writes and removes a file, and sends nothing of the site; an untrusted
 // certificate is shown with the way to trust it.
 TEST(PublishCommandTest, TestLogsInAndWritesWithoutSendingTheSite) {

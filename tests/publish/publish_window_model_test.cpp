@@ -20,13 +20,20 @@ constexpr std::int16_t kFrench = 200;
 
 // The program's state over a small site, with FTP settings in the page record.
 struct Program {
-    explicit Program(SmallSite& site) : state(site.drive, Services{&messages}) {
+    explicit Program(SmallSite& site, const std::string& host = "ftp.example.com/www",
+                     const std::string& user = "shop", const std::string& password = "secret")
+        : state(site.drive, Services{&messages}) {
         state.files.openAll(state.drive);
         PageRecord page = state.files.readPage(1);
-        page.FtpHost = "ftp.example.com/www";
-        page.FtpUserName = "shop";
-        page.FtpPassword = "secret";
+        page.FtpHost = host;
+        page.FtpUserName = user;
+        page.FtpPassword = password;
         state.files.writePage(1, page);
+    }
+    // The settings of a real server (below its folder "www"), unencrypted FTP allowed.
+    explicit Program(SmallSite& site, const FtpTestServer& server)
+        : Program(site, server.host() + "/www", server.options().user, server.options().password) {
+        PublishStore::forDrive(site.drive).saveSettings(server.host(), {true, "", ""});
     }
 
     // A model whose uploader is never run against a server.
@@ -34,6 +41,7 @@ struct Program {
         return PublishWindowModel(state, [this](const publish::PublishTarget& target, bool,
                                                 publish::UploadOptions options) {
             ++uploadersMade;
+            lastOptions = options;
             return std::make_unique<publish::SiteUploader>(
                 std::vector<publish::LocalFile>{}, target.host.display(), "unused",
                 [](const std::atomic<bool>&) -> std::unique_ptr<publish::RemoteFiles> {
@@ -46,6 +54,7 @@ struct Program {
     ScriptedMessageBox messages;
     AppState state;
     int uploadersMade = 0;
+    publish::UploadOptions lastOptions;  // of the last uploader made
 };
 
 // Media that are whole: a JPEG with its start and end markers, a GIF with its trailer.
@@ -293,6 +302,138 @@ TEST(PublishWindowModelTest, UndoIsOfferedOnceAnEarlierVersionIsKept) {
     EXPECT_THAT(model.status, HasSubstr("undo again to return to the newer one"));
     model.load();
     EXPECT_TRUE(model.canUndo);
+}
+
+// A run started again once its server is trusted is the same run: a dry run stays one, and a run
+// replacing files changed on the server still replaces them.
+TEST(PublishWindowModelTest, ARunStartedAgainAfterTrustingItsServerKeepsItsOptions) {
+    SmallSite site;
+    Program program(site);
+    PublishWindowModel model = program.model();
+    PublishReport untrusted;
+    untrusted.problemKind = RemoteError::Kind::Fatal;
+    untrusted.identity = ServerIdentity{};
+    untrusted.identity->host = "ftp.example.com";
+    PublishReport leftChanges = published();
+    leftChanges.remoteChanges = {"Tarvomen/1.html"};
+
+    model.load();
+    ASSERT_NE(model.start(true), nullptr);
+    program.messages.answer(MessageBox::Answer::Yes);
+    ASSERT_TRUE(model.finished(untrusted));
+    ASSERT_NE(model.startAgain(), nullptr);
+    EXPECT_TRUE(program.lastOptions.dryRun);
+
+    PublishReport planned = leftChanges;
+    planned.dryRun = true;
+    model.finished(planned);
+    EXPECT_FALSE(model.canReplace) << "a dry run only lists them";
+    ASSERT_NE(model.start(), nullptr);
+    model.finished(leftChanges);
+    ASSERT_TRUE(model.canReplace);
+    ASSERT_NE(model.startReplacing(), nullptr);
+    EXPECT_TRUE(program.lastOptions.overwriteRemoteChanges);
+    EXPECT_FALSE(program.lastOptions.dryRun);
+    program.messages.answer(MessageBox::Answer::Yes);
+    ASSERT_TRUE(model.finished(untrusted));
+    ASSERT_NE(model.startAgain(), nullptr);
+    EXPECT_TRUE(program.lastOptions.overwriteRemoteChanges);
+
+    // A plain publish after it no longer replaces anything.
+    model.finished(published());
+    ASSERT_NE(model.start(), nullptr);
+    EXPECT_FALSE(program.lastOptions.overwriteRemoteChanges);
+}
+
+// Files changed on the server since they were published hold a run back and are named; "Replace
+// them" runs the same publish or undo again overwriting them, for that run only.
+TEST(PublishWindowModelTest, ReplacesFilesChangedOnTheServerOnlyWhenAsked) {
+    FtpTestServer server({.tls = false});
+    SmallSite site;
+    Program program(site, server);
+    PublishWindowModel model(program.state);
+    // Runs the uploader as the window's worker thread does, and hands its report back.
+    auto run = [&model](std::unique_ptr<SiteUploader> uploader) {
+        PublishReport report;
+        if (!uploader) {
+            report.problem = "not started: " + model.status;
+            return report;
+        }
+        report = uploader->run();
+        model.finished(report, uploader->files());
+        return report;
+    };
+    const auto onServer = server.root() / "www/Tarvomen/1.html";
+    const std::string first = site.files["1.html"];
+    model.load();
+    ASSERT_TRUE(run(model.start()).succeeded()) << model.reportText;
+    EXPECT_FALSE(model.canReplace);
+    EXPECT_EQ(model.startReplacing(), nullptr);
+
+    // Mended by hand on the server; the site has a newer page (a new file, as a generation
+    // writes it).
+    writeFile(onServer, "mended by hand");
+    const std::string newer = "<HTML><BODY>Product 1, cheaper</BODY></HTML>\r\n";
+    site.remove("1.html");
+    site.put("1.html", newer);
+
+    // A dry run lists it and offers nothing.
+    model.load();
+    const PublishReport plan = run(model.start(true));
+    EXPECT_EQ(plan.remoteChanges, std::vector<std::string>{"Tarvomen/1.html"});
+    EXPECT_FALSE(model.canReplace);
+
+    for (const std::int16_t language : {kFrench, std::int16_t{1}}) {
+        SCOPED_TRACE(language);
+        program.state.LangInd = language;
+        model.load();
+        const PublishReport kept = run(model.start());
+        EXPECT_EQ(kept.remoteChanges, std::vector<std::string>{"Tarvomen/1.html"});
+        EXPECT_EQ(readFile(server.root() / "www/tarvomen/1.html"), newer) << "the mirror is sent";
+        EXPECT_TRUE(model.canReplace);
+        EXPECT_EQ(readFile(onServer), "mended by hand");
+        if (language == kFrench) {
+            EXPECT_EQ(model.status,
+                      "1 fichier a été modifié sur le serveur depuis sa publication et a été "
+                      "laissé tel quel (voir le rapport). « Les remplacer » met le site à sa "
+                      "place.");
+            EXPECT_THAT(model.reportText, HasSubstr("Modifiés sur le serveur"));
+        } else {
+            EXPECT_EQ(model.status,
+                      "1 file was changed on the server since it was published and was left as "
+                      "it is (see the report). \"Replace them\" puts the site in its place.");
+            EXPECT_THAT(model.reportText, HasSubstr("remote changes to replace them):\n"
+                                                    "  Tarvomen/1.html\n"));
+        }
+    }
+    EXPECT_FALSE(model.canUndo) << "a run that left files out is not kept";
+
+    model.load();
+    auto replacing = model.startReplacing();
+    ASSERT_NE(replacing, nullptr);
+    EXPECT_FALSE(model.canReplace);
+    EXPECT_THAT(model.status, HasSubstr("replacing the files changed on the server..."));
+    const PublishReport replaced = run(std::move(replacing));
+    ASSERT_TRUE(replaced.succeeded()) << model.reportText;
+    EXPECT_EQ(replaced.uploaded, std::vector<std::string>{"Tarvomen/1.html"});
+    EXPECT_EQ(readFile(onServer), newer);
+    EXPECT_EQ(model.status, "The site is published.");
+    EXPECT_TRUE(model.canUndo);
+
+    // For that run only: changed again, the next run (an undo) leaves it, and replacing goes on
+    // with the undo.
+    writeFile(onServer, "mended again");
+    model.load();
+    const PublishReport undoKept = run(model.startUndo());
+    EXPECT_EQ(undoKept.remoteChanges, std::vector<std::string>{"Tarvomen/1.html"});
+    EXPECT_EQ(readFile(onServer), "mended again");
+    EXPECT_THAT(model.status, HasSubstr("puts the version published before in its place."));
+    model.load();
+    ASSERT_TRUE(run(model.startReplacing()).succeeded()) << model.reportText;
+    EXPECT_EQ(readFile(onServer), first);
+    EXPECT_EQ(server.files(), site.expectedOnServer("www", true));
+    EXPECT_THAT(model.status, HasSubstr("undo again to return to the newer one"));
+    EXPECT_FALSE(model.canReplace);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "store/own_text.hpp"
 #include "store/site_paths.hpp"
 
@@ -34,7 +36,9 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* caption) 
     auto* button = new QPushButton(QString::fromUtf8(caption), parent);
     button->setObjectName(QLatin1String(name));
     button->setAccessibleName(button->text());
-    button->setMinimumWidth(96);
+    // At least 96 pixels wide, and never narrower than its caption: the row of buttons then sets
+    // the window's smallest width.
+    button->setMinimumWidth(std::max(96, button->sizeHint().width()));
     return button;
 }
 
@@ -103,6 +107,12 @@ PublishWindow::PublishWindow(AppState& state,
             "newer one.",
             "Remet sur le serveur la version publiée avant ; annulez encore pour revenir à la plus "
             "récente."));
+    replace_ = makeButton(this, "Replace", ownText(state, "Replace them", "Les remplacer"));
+    replace_->setToolTip(
+        own("Sends again, replacing the files changed on the server with those of this run.",
+            "Envoie à nouveau, en remplaçant les fichiers modifiés sur le serveur par ceux de cet "
+            "envoi."));
+    replace_->setAccessibleDescription(replace_->toolTip());
     cancel_ = makeButton(this, "Cancel", ownText(state, "Cancel", "Annuler"));
     close_ = makeButton(this, "Close", ownText(state, "Close", "Fermer"));
 
@@ -112,12 +122,14 @@ PublishWindow::PublishWindow(AppState& state,
     });
     connect(publish_, &QPushButton::clicked, this, [this] { startPublishing(); });
     connect(undo_, &QPushButton::clicked, this, &PublishWindow::startUndo);
+    connect(replace_, &QPushButton::clicked, this, &PublishWindow::startReplacing);
     connect(cancel_, &QPushButton::clicked, this, &PublishWindow::cancel);
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(undo_);
     buttons->addStretch();
+    buttons->addWidget(replace_);
     buttons->addWidget(publish_);
     buttons->addWidget(cancel_);
     buttons->addWidget(close_);
@@ -179,6 +191,12 @@ void PublishWindow::startUndo() {
     run(model_.startUndo());
 }
 
+void PublishWindow::startReplacing() {
+    if (uploader_) return;
+    model_.load();
+    run(model_.startReplacing());
+}
+
 void PublishWindow::run(std::unique_ptr<publish::SiteUploader> uploader) {
     uploader_ = std::move(uploader);
     refresh();
@@ -218,11 +236,8 @@ void PublishWindow::finished(const publish::PublishReport& report) {
     refresh();
     if (!again) return;
     // The same run again, now that the server is trusted.
-    if (model_.undoing()) {
-        startUndo();
-    } else {
-        startPublishing(report.dryRun);
-    }
+    model_.load();
+    run(model_.startAgain());
 }
 
 void PublishWindow::closeEvent(QCloseEvent* event) {
@@ -262,6 +277,7 @@ void PublishWindow::refresh() {
     site_->setVisible(!model_.siteText.empty());
     publish_->setEnabled(!running && model_.canStart);
     undo_->setEnabled(!running && model_.canUndo);
+    replace_->setVisible(!running && model_.canReplace);
     cancel_->setEnabled(running);
     fitHeight();
 }

@@ -20,7 +20,8 @@ namespace tarvomen::gui {
 // site goes to the stored FTP host on a worker thread while the window shows the progress
 // (files and bytes, the current file) and stays responsive; Cancel stops the transfer; the
 // counts and the report follow. An untrusted certificate is shown in a message box and, if the
-// user accepts it, publishing starts again.
+// user accepts it, publishing starts again. Files found changed on the server are left as they
+// are and named in the report; "Replace them", shown only then, overwrites them.
 class PublishWindow : public QWidget {
     Q_OBJECT
 
@@ -41,6 +42,9 @@ class PublishWindow : public QWidget {
     void startPublishing(bool dryRun = false);
     // Undo last publish: the version published before goes back to the server.
     void startUndo();
+    // "Replace them": the last publish or undo again, replacing the files it found changed on
+    // the server.
+    void startReplacing();
     void cancel();
 
   protected:
@@ -73,6 +77,7 @@ class PublishWindow : public QWidget {
     QPlainTextEdit* report_ = nullptr;
     QPushButton* publish_ = nullptr;
     QPushButton* undo_ = nullptr;
+    QPushButton* replace_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* close_ = nullptr;
 };

@@ -158,53 +158,78 @@ bool PublishWindowModel::checkSite() {
 }
 
 std::unique_ptr<SiteUploader> PublishWindowModel::start(bool dryRun) {
+    UploadOptions options;
+    options.dryRun = dryRun;
+    return startPublishing(options);
+}
+
+std::unique_ptr<SiteUploader> PublishWindowModel::startUndo() {
+    return startUndoing(UploadOptions{});
+}
+
+std::unique_ptr<SiteUploader> PublishWindowModel::startReplacing() {
+    if (!canReplace) return nullptr;
+    UploadOptions options;
+    options.overwriteRemoteChanges = true;
+    return undoing_ ? startUndoing(options) : startPublishing(options);
+}
+
+std::unique_ptr<SiteUploader> PublishWindowModel::startAgain() {
+    return undoing_ ? startUndoing(options_) : startPublishing(options_);
+}
+
+std::unique_ptr<SiteUploader> PublishWindowModel::startPublishing(const UploadOptions& options) {
     if (running || !target_ || !canStart) return nullptr;
     if (!updateSite()) return nullptr;
     std::unique_ptr<SiteUploader> uploader;
     try {
-        UploadOptions options;
-        options.dryRun = dryRun;
         uploader = makeUploader_(*target_, false, options);
     } catch (const Error& e) {
         status = e.what();
         return nullptr;
     }
-    undoing_ = false;
-    running = true;
-    progress = {};
-    counts.reset();
-    advice.clear();
-    reportText.clear();
-    status = (dryRun ? text("Checking what publishing to ",
-                            "Vérification de ce que la publication "
-                            "sur ")
-                     : text("Publishing to ", "Publication sur ")) +
-             host + (dryRun ? text(" would send...", " enverrait...") : "...");
+    beginRun(false, options,
+             options.dryRun ? text("Checking what publishing to ",
+                                   "Vérification de ce que la publication sur ") +
+                                  host + text(" would send", " enverrait")
+                            : text("Publishing to ", "Publication sur ") + host);
     return uploader;
 }
 
-std::unique_ptr<SiteUploader> PublishWindowModel::startUndo() {
+std::unique_ptr<SiteUploader> PublishWindowModel::startUndoing(const UploadOptions& options) {
     if (running || !target_ || !canStart) return nullptr;
     std::unique_ptr<SiteUploader> uploader;
     try {
         uploader = makeSiteUploader(state_.drive,
                                     PublishedVersions::forTarget(state_.drive, *target_).previous(),
-                                    *target_, false, UploadOptions{});
+                                    *target_, false, options);
     } catch (const Error& e) {
         status = e.what();
         return nullptr;
     }
-    undoing_ = true;
+    generatedNote_.clear();
+    beginRun(true, options,
+             text("Putting the version published before back on ",
+                  "Remise en place de la version publiée avant sur ") +
+                 host);
+    return uploader;
+}
+
+void PublishWindowModel::beginRun(bool undoing, const UploadOptions& options, std::string what) {
+    undoing_ = undoing;
+    options_ = options;
     running = true;
+    canReplace = false;
     progress = {};
     counts.reset();
     advice.clear();
     reportText.clear();
-    generatedNote_.clear();
-    status = text("Putting the version published before back on ",
-                  "Remise en place de la version publiée avant sur ") +
-             host + "...";
-    return uploader;
+    status = std::move(what);
+    if (options.overwriteRemoteChanges) {
+        status += text(", replacing the files changed on the server",
+                       ", en remplaçant les fichiers modifiés sur le serveur");
+    }
+    status += "...";
 }
 
 void PublishWindowModel::progressed(const PublishProgress& next) {
@@ -247,10 +272,14 @@ bool PublishWindowModel::finished(const PublishReport& report, const std::vector
                             : text("The site is published.", "Le site est publié.");
     } else if (report.cancelled) {
         status = text("Publishing was cancelled.", "La publication a été annulée.");
+    } else if (report.problem.empty() && report.failed.empty() && report.notTried.empty()) {
+        status.clear();  // only files changed on the server held it back: said below
     } else {
         status = text("Publishing did not complete; see the report.",
                       "La publication n'est pas terminée ; voir le rapport.");
     }
+    canReplace = !report.dryRun && !report.cancelled && !report.remoteChanges.empty();
+    if (canReplace) describeRemoteChanges(report.remoteChanges.size());
     adviseOn(report);
     if (!report.identity || !state_.services.messages) return false;
     const ServerIdentity& identity = *report.identity;
@@ -273,6 +302,24 @@ bool PublishWindowModel::finished(const PublishReport& report, const std::vector
         return false;
     }
     return true;
+}
+
+void PublishWindowModel::describeRemoteChanges(std::size_t files) {
+    const bool one = files == 1;
+    if (!status.empty()) status += " ";
+    status +=
+        std::to_string(files) +
+        (one ? text(" file was changed on the server since it was published and was left as it "
+                    "is (see the report). \"Replace them\" puts ",
+                    " fichier a été modifié sur le serveur depuis sa publication et a été laissé "
+                    "tel quel (voir le rapport). « Les remplacer » met ")
+             : text(" files were changed on the server since they were published and were left "
+                    "as they are (see the report). \"Replace them\" puts ",
+                    " fichiers ont été modifiés sur le serveur depuis leur publication et ont été "
+                    "laissés tels quels (voir le rapport). « Les remplacer » met ")) +
+        (undoing_ ? text("the version published before", "la version publiée avant")
+                  : text("the site", "le site")) +
+        (one ? text(" in its place.", " à sa place.") : text(" in their place.", " à leur place."));
 }
 
 void PublishWindowModel::adviseOn(const PublishReport& report) {

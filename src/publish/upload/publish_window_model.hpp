@@ -48,15 +48,17 @@ class PublishWindowModel {
     // Undo last publish: the uploader that puts the version published before back, or null when
     // there is none (the reason is in `status`).
     std::unique_ptr<SiteUploader> startUndo();
+    // "Replace them": the last run (publish or undo) again, this time replacing or deleting the
+    // files it found changed on the server; null unless `canReplace`.
+    std::unique_ptr<SiteUploader> startReplacing();
+    // The last run started, again with the same options (after its server was trusted).
+    std::unique_ptr<SiteUploader> startAgain();
     // Progress reported by the running uploader.
     void progressed(const PublishProgress& progress);
     // The run ended. Where the server's certificate was not trusted, the user is shown it and
-    // asked; true when they accepted it and the same run (publish or undo, see `undoing`)
-    // should start again. `sent` are the files the run published (kept, when it succeeded, for
-    // undoing it).
+    // asked; true when they accepted it and the same run should start again (startAgain).
+    // `sent` are the files the run published (kept, when it succeeded, for undoing it).
     bool finished(const PublishReport& report, const std::vector<LocalFile>& sent = {});
-    // The last run started put the version published before back.
-    bool undoing() const { return undoing_; }
 
     // What the last run did, in files of the server (a page mirrored to "tarvomen/" is two).
     struct Counts {
@@ -73,6 +75,9 @@ class PublishWindowModel {
     bool running = false;
     bool canStart = false;
     bool canUndo = false;  // a version published before is kept for this server
+    // The last run (not a dry run) left files changed on the server as they are; they are named
+    // in the report, and "Replace them" (startReplacing) may overwrite them.
+    bool canReplace = false;
     std::string siteText;  // the site folder: current or generated again, and its run options
     PublishProgress progress;
     std::string status;      // one line: what is going on, or why publishing cannot start
@@ -93,13 +98,21 @@ class PublishWindowModel {
 
   private:
     void describeSite();
+    std::unique_ptr<SiteUploader> startPublishing(const UploadOptions& options);
+    std::unique_ptr<SiteUploader> startUndoing(const UploadOptions& options);
+    // Resets what the last run showed; `what` is the status line of the run now under way.
+    void beginRun(bool undoing, const UploadOptions& options, std::string what);
     void adviseOn(const PublishReport& report);
+    // Adds to `status` how many files were left as changed on the server and what
+    // "Replace them" does.
+    void describeRemoteChanges(std::size_t files);
     const char* text(const char* english, const char* french) const;
 
     AppState& state_;
     UploaderFactory makeUploader_;
     std::optional<PublishTarget> target_;
     bool undoing_ = false;       // the running uploader sends the kept earlier version
+    UploadOptions options_;      // those of the last run started
     std::string generatedNote_;  // what the last updateSite() generated, for the report
 };
 

@@ -79,6 +79,8 @@ class PublishWindowTest : public QObject {
     void acceptingACertificateDuringAnUndoGoesOnWithTheUndo();
     void theWindowLooksFinishedWithEverythingShown_data();
     void theWindowLooksFinishedWithEverythingShown();
+    void replaceThemIsOfferedOnlyForFilesChangedOnTheServer_data();
+    void replaceThemIsOfferedOnlyForFilesChangedOnTheServer();
 };
 
 void PublishWindowTest::theFtpDialogsPublisherSendsTheSiteBesideTheUserInterface() {
@@ -295,6 +297,70 @@ void PublishWindowTest::theWindowLooksFinishedWithEverythingShown() {
                  qPrintable(findings->item(row)->text()));
         QCOMPARE(findings->item(row)->toolTip(), findings->item(row)->text());
     }
+}
+
+void PublishWindowTest::replaceThemIsOfferedOnlyForFilesChangedOnTheServer_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("changed");
+    QTest::newRow("English") << 1 << QStringLiteral("Replace them")
+                             << QStringLiteral("1 file was changed on the server");
+    QTest::newRow("French") << 200 << QStringLiteral("Les remplacer")
+                            << QStringLiteral("1 fichier a été modifié sur le serveur");
+}
+
+// A file mended by hand on the server stops the next publish, which names it and shows "Replace
+// them" (laid out whole at the window's size and at its smallest); the button replaces it and
+// goes away.
+void PublishWindowTest::replaceThemIsOfferedOnlyForFilesChangedOnTheServer() {
+    QFETCH(int, language);
+    QFETCH(QString, caption);
+    QFETCH(QString, changed);
+    testing::FtpTestServer server({.tls = false});
+    testing::SmallSite site;
+    Program program(site, server);
+    program.state.LangInd = static_cast<std::int16_t>(language);
+    publish::PublishStore::forDrive(site.drive).saveSettings(server.host(), {true, "", ""});
+    gui::PublishWindow window(program.state);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* replace = child<QPushButton>(&window, "Replace");
+    auto* publishButton = child<QPushButton>(&window, "Publish");
+    QCOMPARE(replace->text(), caption);
+    QVERIFY(replace->isHidden());
+
+    QTest::mouseClick(publishButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.running(), kPatience);
+    QCOMPARE(server.files(), site.expectedOnServer("www", true));
+    QVERIFY(replace->isHidden());
+
+    const auto onServer = server.root() / "www/Tarvomen/1.html";
+    testing::writeFile(onServer, "mended by hand");
+    QTest::mouseClick(publishButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.running(), kPatience);
+    QVERIFY(!replace->isHidden());
+    const QString status = child<QLabel>(&window, "Status")->text();
+    QVERIFY2(status.startsWith(changed) &&
+                 status.contains(QStringLiteral("« ") + caption) == (language == 200),
+             qPrintable(status));
+    QVERIFY(child<QPlainTextEdit>(&window, "Report")
+                ->toPlainText()
+                .contains(QStringLiteral(":\n  Tarvomen/1.html\n")));
+    QCOMPARE(testing::readFile(onServer), std::string("mended by hand"));
+
+    const QString picture = QStringLiteral("publish-window-replace-") + QTest::currentDataTag();
+    testing::GuiProgram::screenshot(&window, picture);
+    const QStringList faults = testing::layoutFaultsAtBothSizes(&window);
+    testing::GuiProgram::screenshot(&window, picture + QStringLiteral("-smallest"));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+
+    QTest::mouseClick(replace, Qt::LeftButton);
+    QVERIFY(replace->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.running(), kPatience);
+    QCOMPARE(testing::readFile(onServer), site.files["1.html"]);
+    QVERIFY(replace->isHidden());
+    QCOMPARE(child<QLabel>(&window, "Counts")->text().left(language == 200 ? 10 : 6),
+             language == 200 ? QStringLiteral("Envoyés 1,") : QStringLiteral("Sent 1"));
 }
 
 QTEST_MAIN(PublishWindowTest)
