@@ -40,8 +40,9 @@ TEST_F(FieldRulesTest, ValuesAreStoredByTheirFieldsRule) {
     fields::setField(state, product, "UnitPrice", " 1.23456 ");
     // A text longer than its field is cut, and the width is returned so that callers can say so.
     EXPECT_EQ(fields::setField(state, product, "Description", std::string(45, 'd')), 40u);
-    EXPECT_EQ(fields::setField(state, product, "ProductImage", std::string(100, 'i')),
-              std::nullopt);
+    EXPECT_EQ(fields::setField(state, product, "ProductImage", std::string(96, 'i') + ".gif"),
+              std::nullopt)
+        << "a picture that fills its field exactly is not cut";
     EXPECT_EQ(fields::setField(state, product, "ImageText", "x" + std::string(450, ' ')),
               std::nullopt)
         << "only blanks were cut";
