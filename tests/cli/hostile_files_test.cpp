@@ -12,6 +12,7 @@
 #include <string>
 
 #include "cli_runner.hpp"
+#include "shell_command.hpp"
 #include "store/site_files.hpp"
 #include "support/temp_drive.hpp"
 
@@ -20,15 +21,10 @@ namespace fs = std::filesystem;
 namespace tarvomen::cli {
 namespace {
 
+using testing::quoted;
 using testing::readFile;
 using testing::runCommandLine;
 using testing::TempDrive;
-
-std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 class HostileFilesTest : public ::testing::Test {
   protected:

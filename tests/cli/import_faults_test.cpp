@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_runner.hpp"
+#include "shell_command.hpp"
 #include "support/temp_drive.hpp"
 
 namespace fs = std::filesystem;
@@ -25,20 +26,11 @@ namespace fs = std::filesystem;
 namespace tarvomen::cli {
 namespace {
 
+using testing::quoted;
 using testing::readFile;
 using testing::runCommandLine;
+using testing::shell;
 using testing::writeFile;
-
-std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-int shell(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 constexpr const char* kRecordFiles[] = {"Qvprofile.txt", "Qvdetail.txt", "Qvmp.txt"};
 

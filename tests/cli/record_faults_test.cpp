@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli_runner.hpp"
+#include "shell_command.hpp"
 #include "support/temp_drive.hpp"
 
 namespace fs = std::filesystem;
@@ -15,19 +16,10 @@ namespace fs = std::filesystem;
 namespace tarvomen::cli {
 namespace {
 
+using testing::quoted;
 using testing::readFile;
 using testing::runCommandLine;
-
-std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-int shell(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testing::shell;
 
 class RecordFaultsTest : public ::testing::Test {
   protected:

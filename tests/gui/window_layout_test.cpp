@@ -13,6 +13,7 @@
 
 #include "support/gui_program.hpp"
 #include "support/layout_faults.hpp"
+#include "support/layout_sizes.hpp"
 
 using namespace tarvomen;
 using Program = tarvomen::testing::GuiProgram;
@@ -52,19 +53,8 @@ void clickFolder(QWidget* picker, const QString& name) {
 // The faults of the window at the size it has now and at its smallest size.
 QStringList faultsAtBothSizes(QWidget* window, const QString& what) {
     QStringList faults;
-    QApplication::processEvents();
-    for (const QString& size : {QStringLiteral("default"), QStringLiteral("minimum")}) {
-        if (size == QLatin1String("minimum")) {
-            QSize smallest = window->minimumSize();
-            if (window->layout()) smallest = smallest.expandedTo(window->minimumSizeHint());
-            window->resize(smallest);
-            if (window->layout()) window->layout()->activate();
-            QApplication::processEvents();
-        }
-        for (const QString& fault : tarvomen::testing::layoutFaults(window)) {
-            faults << what + " (" + size + "): " + fault;
-        }
-    }
+    for (const QString& fault : tarvomen::testing::layoutFaultsAtBothSizes(window))
+        faults << what + " " + fault;
     return faults;
 }
 
