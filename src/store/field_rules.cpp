@@ -95,6 +95,23 @@ std::string numberRefusal(const AppState& state, Rule rule, std::string_view typ
         return say("\" is outside the range that can be stored (0 to 32767). Nothing was saved.",
                    " » est hors des valeurs enregistrables (0 à 32767). Rien n'a été enregistré.");
     }
+    // A currency sign typed with the number: say to type the number alone.
+    const std::size_t first = value.find_first_of("0123456789.,");
+    const std::size_t last = value.find_last_of("0123456789.,");
+    if (first != std::string::npos && (first > 0 || last + 1 < value.size())) {
+        const std::string around = value.substr(0, first) + value.substr(last + 1);
+        std::string bare = value.substr(first, last - first + 1);
+        std::replace(bare.begin(), bare.end(), ',', '.');
+        const bool letters = std::any_of(around.begin(), around.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        });
+        if (!letters && numbers::readsWhole(bare)) {
+            return say("\" is not a number: type the number alone, without a currency sign (" +
+                           bare + "). Nothing was saved.",
+                       " » n'est pas un nombre : tapez le nombre seul, sans symbole monétaire (" +
+                           bare + "). Rien n'a été enregistré.");
+        }
+    }
     if (value.find(',') != std::string::npos) {
         // A decimal comma: say that the point is the separator, with the value it would give.
         std::string pointed = value;

@@ -121,11 +121,16 @@ TEST_F(SavingTest, NumbersNotWhollyNumbersOrBelowZeroAreRefused) {
     };
     const Case cases[] = {
         {3, "abc", "The unit price \"abc\" is not a number. Nothing was saved."},
-        {3, "$12.50", "The unit price \"$12.50\" is not a number. Nothing was saved."},
+        {3, "$12.50",
+         "The unit price \"$12.50\" is not a number: type the number alone, without a currency "
+         "sign (12.50). Nothing was saved."},
         {3, "8,95",
          "The unit price \"8,95\" is not a number: the decimal point is \".\" (8.95). Nothing "
          "was saved."},
         {3, "-5", "The unit price \"-5\" is below zero. Nothing was saved."},
+        {3, "12,50 \u20ac",
+         "The unit price \"12,50 \u20ac\" is not a number: type the number alone, without a "
+         "currency sign (12.50). Nothing was saved."},
         {2, "two", "The quantity per unit \"two\" is not a number. Nothing was saved."},
         {2, "12ab", "The quantity per unit \"12ab\" is not a number. Nothing was saved."},
         {2, "-1", "The quantity per unit \"-1\" is below zero. Nothing was saved."},

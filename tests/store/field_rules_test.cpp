@@ -79,7 +79,9 @@ TEST_F(FieldRulesTest, RefusesWhatAFieldDoesNotTake) {
         {"UnitPrice", "8,95",
          "The unit price \"8,95\" is not a number: the decimal point is "
          "\".\" (8.95). Nothing was saved."},
-        {"UnitPrice", "$12.50", "The unit price \"$12.50\" is not a number. Nothing was saved."},
+        {"UnitPrice", "$12.50",
+         "The unit price \"$12.50\" is not a number: type the number alone, without a currency "
+         "sign (12.50). Nothing was saved."},
         {"UnitPrice", "12abc", "\"12abc\" is not a number"},
         {"QuantityPerUnit", "two", "The quantity per unit \"two\" is not a number."},
         {"QuantityPerUnit", "1,000,5", "the decimal point is \".\". Nothing"},
