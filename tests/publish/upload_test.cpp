@@ -545,6 +545,7 @@ class MemoryServer {
     std::set<std::string> folders{""};
     std::vector<std::pair<std::string, bool>> uploads;  // path, whether it replaced
     std::string breakOn;                                // path whose upload breaks
+    std::vector<std::string> asked;                     // "list F", "make F,G", "upload P"
     bool sizes = true;
 
     std::unique_ptr<publish::RemoteFiles> connection() { return std::make_unique<Files>(*this); }
@@ -557,8 +558,18 @@ class MemoryServer {
             const std::lock_guard lock(server.mutex);
             return server.folders.insert(path).second;
         }
+        std::vector<char> makeFolders(const std::vector<std::string>& paths) override {
+            std::string batch = "make";
+            for (const auto& path : paths) batch += (batch == "make" ? " " : ",") + path;
+            {
+                const std::lock_guard lock(server.mutex);
+                server.asked.push_back(batch);
+            }
+            return RemoteFiles::makeFolders(paths);
+        }
         std::optional<std::vector<publish::RemoteEntry>> list(const std::string& folder) override {
             const std::lock_guard lock(server.mutex);
+            server.asked.push_back("list " + folder);
             if (!server.folders.count(folder)) return std::nullopt;
             std::vector<publish::RemoteEntry> entries;
             const std::string prefix = folder.empty() ? "" : folder + "/";
@@ -581,6 +592,7 @@ class MemoryServer {
                     bool replaces) override {
             const std::lock_guard lock(server.mutex);
             server.uploads.emplace_back(path, replaces);
+            server.asked.push_back("upload " + path);
             const std::string name = replaces ? path + publish::kTemporarySuffix : path;
             if (path == server.breakOn) {
                 server.breakOn.clear();
@@ -623,6 +635,33 @@ std::map<std::string, std::string> siteOnServer(const SmallSite& site) {
         if (relative.find('/') == std::string::npos) out["tarvomen/" + relative] = bytes;
     }
     return out;
+}
+
+// On a new server the remote folder is listed once and the site's folders are made in one
+// batch, parents first; a folder just made is empty and not listed. A server that lists the
+// site's folders gets them listed, not made.
+TEST(UploadTest, MakesTheMissingFoldersInOneBatchAndListsOnlyThoseThatExisted) {
+    SmallSite site;
+    MemoryServer server;
+    ASSERT_TRUE(publishTo(site, server).succeeded());
+    auto beforeSending = [&] {
+        const auto first =
+            std::find_if(server.asked.begin(), server.asked.end(),
+                         [](const std::string& a) { return a.rfind("upload", 0) == 0; });
+        return std::vector<std::string>(server.asked.begin(), first);
+    };
+    EXPECT_THAT(beforeSending(),
+                ::testing::ElementsAre("list ", "make ,Tarvomen,tarvomen,Tarvomen/Data"));
+    EXPECT_EQ(server.files, siteOnServer(site));
+
+    // The same server found anew (no record of the run): nothing made, the three listed.
+    std::filesystem::remove(site.temp / "memory.manifest");
+    server.asked.clear();
+    ASSERT_TRUE(publishTo(site, server).succeeded());
+    const auto asked = beforeSending();
+    EXPECT_THAT(asked, ::testing::Not(::testing::Contains(::testing::StartsWith("make"))));
+    EXPECT_THAT(asked,
+                ::testing::IsSupersetOf({"list Tarvomen", "list Tarvomen/Data", "list tarvomen"}));
 }
 
 // Files the server lacks go straight under their names (no rename); files it holds, and the

@@ -20,6 +20,12 @@ void settle(std::size_t index, const RemoteFiles::Settled& settled, Work work) {
 
 }  // namespace
 
+std::vector<char> RemoteFiles::makeFolders(const std::vector<std::string>& paths) {
+    std::vector<char> made;
+    for (const auto& path : paths) made.push_back(makeFolder(path));
+    return made;
+}
+
 std::vector<std::optional<std::vector<RemoteEntry>>> RemoteFiles::listMany(
     const std::vector<std::string>& folders) {
     std::vector<std::optional<std::vector<RemoteEntry>>> listings;

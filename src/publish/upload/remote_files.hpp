@@ -99,6 +99,9 @@ class RemoteFiles {
     // a run then gives it its work in batches rather than spreading single operations over
     // several connections. By default they do one operation after the other.
     virtual bool pipelines() const { return false; }
+    // Creates each folder as makeFolder() does, a parent before its children; whether each
+    // was made, in the order given.
+    virtual std::vector<char> makeFolders(const std::vector<std::string>& paths);
     // The listings of several folders, each as list() gives it.
     virtual std::vector<std::optional<std::vector<RemoteEntry>>> listMany(
         const std::vector<std::string>& folders);

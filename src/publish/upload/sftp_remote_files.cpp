@@ -80,30 +80,41 @@ void SftpRemoteFiles::run(const std::string& what) {
 }
 
 bool SftpRemoteFiles::makeFolder(const std::string& path) {
-    // The remote folder itself: each folder of its path, those that exist refusing harmlessly.
-    std::vector<std::string> targets;
-    if (path.empty()) {
-        RemoteHost root = login_.host;
-        root.folder.clear();
-        std::string partial;
-        for (const auto& part : login_.host.folder) {
-            partial += (partial.empty() ? "" : "/") + part;
-            targets.push_back(root.commandPath(partial));
-        }
-    } else {
-        targets.push_back(login_.host.commandPath(path));
-    }
+    return makeFolders({path}).front() != 0;
+}
+
+// All MKDIRs in flight at once: the server handles requests in order, so a parent is made
+// before a child that follows it.
+std::vector<char> SftpRemoteFiles::makeFolders(const std::vector<std::string>& paths) {
     SftpSession& sftp = session();
-    bool made = true;
-    for (const auto& target : targets) {
-        sftp.send(
-            SftpType::Mkdir,
-            [&](SftpRequest& r) { r.string(target).attributes(kFolderPermissions); },
-            [&](const SftpPacket& reply) {
-                made = expectStatus(reply).code == SftpStatusCode::Ok;
-            });
+    std::vector<char> made(paths.size(), 1);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        // The remote folder itself: each folder of its path, those that exist refusing
+        // harmlessly; the last one tells.
+        std::vector<std::string> targets;
+        if (paths[i].empty()) {
+            RemoteHost root = login_.host;
+            root.folder.clear();
+            std::string partial;
+            for (const auto& part : login_.host.folder) {
+                partial += (partial.empty() ? "" : "/") + part;
+                targets.push_back(root.commandPath(partial));
+            }
+        } else {
+            targets.push_back(login_.host.commandPath(paths[i]));
+        }
+        for (const auto& target : targets) {
+            sftp.send(
+                SftpType::Mkdir,
+                [&](SftpRequest& r) { r.string(target).attributes(kFolderPermissions); },
+                [&, i](const SftpPacket& reply) {
+                    made[i] = expectStatus(reply).code == SftpStatusCode::Ok;
+                });
+        }
     }
-    run("Creating the folder " + (path.empty() ? login_.host.display() : path));
+    std::vector<std::string> names;
+    for (const auto& path : paths) names.push_back(path.empty() ? login_.host.display() : path);
+    run(batchName("Creating the folder", names));
     return made;
 }
 

@@ -13,7 +13,7 @@
 namespace tarvomen::publish {
 
 // RemoteFiles over SFTP on one SSH connection, every batch pipelined: the opens, writes, closes
-// and renames of all files of a batch, the folder listings and deletions are in flight together
+// and renames of all files of a batch, the folders made, listed or deleted are in flight together
 // and settle as their replies arrive. A file that replaces one goes under a temporary name and
 // is renamed over it with the server's atomic rename (posix-rename@openssh.com), so that the
 // old one stays until the new one takes its place; where the server refuses that, the old file
@@ -39,6 +39,7 @@ class SftpRemoteFiles : public RemoteFiles {
     void remove(const std::string& path) override;
 
     bool pipelines() const override { return true; }
+    std::vector<char> makeFolders(const std::vector<std::string>& paths) override;
     std::vector<std::optional<std::vector<RemoteEntry>>> listMany(
         const std::vector<std::string>& folders) override;
     void uploadMany(const std::vector<Upload>& files, const Progress& progress,

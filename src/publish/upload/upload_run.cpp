@@ -379,7 +379,8 @@ void UploadRun::listKnownServer() {
     listed_ = true;
 }
 
-// The site's folders on the server: listed once each, made where missing. Whether a folder
+// The site's folders on the server: the remote folder listed, the missing ones made at once
+// (a folder just made is empty and needs no listing), the others listed. Whether a folder
 // exists shows in its parent's listing: some servers list a missing folder as an empty one.
 bool UploadRun::listAndMakeFolders() {
     return attempt("", [&] {
@@ -387,51 +388,87 @@ bool UploadRun::listAndMakeFolders() {
         try {
             listings_.clear();
             auto root = listFolder(remote, "");
-            if (!root || root->empty()) {
-                remote.makeFolder("");
-                root.emplace();
-            }
-            // Makes a folder the parent's listing lacks; false when the server refused because
-            // it exists under another case.
-            auto make = [&](const std::string& folder) {
-                if (remote.makeFolder(folder)) return true;
-                const auto [parent, name] = splitFolderAndName(folder);
-                const auto again = listFolder(remote, parent);
-                if (again && listed(*again, name, false)) return false;
-                throw RemoteError(RemoteError::Kind::Fatal, "The folder " + folder +
-                                                                " could not be created on " +
-                                                                report_.destination + ".");
-            };
+            const bool rootMissing = !root || root->empty();
+            if (!root) root.emplace();
             const bool siteListed = listed(*root, kRemoteFolder, false);
-            if (!siteListed) make(kRemoteFolder);
             bool mirrorListed = listed(*root, kMirrorFolder, true);
-            if (!manifest_.caseSensitive) {
-                // A server that lists both spellings, or makes "tarvomen" beside "Tarvomen",
-                // tells the names apart; one that refuses it does not.
-                caseSensitive_ = (siteListed && mirrorListed) || make(kMirrorFolder);
+            // A server that lists both spellings, or makes "tarvomen" beside "Tarvomen", tells
+            // the names apart; one that refuses it does not.
+            const bool makeMirror = manifest_.caseSensitive ? caseSensitive_ && !mirrorListed
+                                                            : !(siteListed && mirrorListed);
+            std::vector<std::string> missing;
+            if (rootMissing) missing.push_back("");
+            if (!siteListed) missing.push_back(kRemoteFolder);
+            if (makeMirror) missing.push_back(kMirrorFolder);
+            if (!siteListed && hasMedia_) missing.push_back(kRemoteDataFolder);
+            const auto made = makeFolders(remote, missing);
+            bool mirrorMade = false;
+            if (makeMirror) {
+                mirrorMade = made.at(kMirrorFolder);
+                if (!manifest_.caseSensitive) caseSensitive_ = mirrorMade;
                 mirrorListed = caseSensitive_;
-            } else if (caseSensitive_ && !mirrorListed) {
-                make(kMirrorFolder);
-                mirrorListed = true;
+            } else if (!manifest_.caseSensitive) {
+                caseSensitive_ = true;
             }
-            auto site = siteListed ? listFolder(remote, kRemoteFolder) : std::nullopt;
-            if (!site) site.emplace();
-            const bool dataListed = listed(*site, kDataFolder, caseSensitive_);
-            listings_[kRemoteFolder] = std::move(site);
-            auto data = dataListed ? listFolder(remote, kRemoteDataFolder) : std::nullopt;
-            if (!dataListed && hasMedia_) make(kRemoteDataFolder);
+
+            std::vector<std::string> folders;
+            if (siteListed) folders.push_back(kRemoteFolder);
+            if (caseSensitive_ && mirrorListed && !mirrorMade) folders.push_back(kMirrorFolder);
+            auto got =
+                folders.empty() ? decltype(remote.listMany(folders))() : remote.listMany(folders);
+            for (std::size_t i = 0; i < folders.size(); ++i)
+                listings_[folders[i]] = plainNamesOnly(folders[i], std::move(got[i]));
+            for (const char* folder : {kRemoteFolder, kMirrorFolder}) {
+                auto& listing = listings_[folder];
+                if (!listing) listing.emplace();
+            }
+            if (!caseSensitive_) listings_.erase(kMirrorFolder);
+
+            std::optional<std::vector<RemoteEntry>> data;
+            if (siteListed) {
+                if (listed(*listings_[kRemoteFolder], kDataFolder, caseSensitive_))
+                    data = listFolder(remote, kRemoteDataFolder);
+                else if (hasMedia_)
+                    makeFolders(remote, {kRemoteDataFolder});
+            }
             if (!data) data.emplace();
             listings_[kRemoteDataFolder] = std::move(data);
-            if (caseSensitive_) {
-                auto pages = mirrorListed ? listFolder(remote, kMirrorFolder) : std::nullopt;
-                if (!pages) pages.emplace();
-                listings_[kMirrorFolder] = std::move(pages);
-            }
         } catch (const RemoteError& e) {
             if (e.kind() != RemoteError::Kind::File) throw;
             throw RemoteError(RemoteError::Kind::Fatal, e.what());
         }
     });
+}
+
+// Makes the folders at once, parents first; by path, whether each was made. One the server
+// refused counts as not made where its parent lists it, under any case; else the run stops.
+// The remote folder itself ("") may exist already: its refusal is taken as it comes.
+std::map<std::string, bool> UploadRun::makeFolders(RemoteFiles& remote,
+                                                   const std::vector<std::string>& folders) {
+    std::map<std::string, bool> made;
+    if (folders.empty()) return made;
+    const auto answers = remote.makeFolders(folders);
+    std::vector<std::string> parents;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        made[folders[i]] = answers.at(i) != 0;
+        const std::string parent = splitFolderAndName(folders[i]).first;
+        if (!answers[i] && !folders[i].empty() &&
+            std::find(parents.begin(), parents.end(), parent) == parents.end())
+            parents.push_back(parent);
+    }
+    if (parents.empty()) return made;
+    auto again = remote.listMany(parents);
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        if (answers[i] || folders[i].empty()) continue;
+        const auto [parent, name] = splitFolderAndName(folders[i]);
+        const auto& listing =
+            again[std::find(parents.begin(), parents.end(), parent) - parents.begin()];
+        if (listing && listed(*plainNamesOnly(parent, listing), name, false)) continue;
+        throw RemoteError(
+            RemoteError::Kind::Fatal,
+            "The folder " + folders[i] + " could not be created on " + report_.destination + ".");
+    }
+    return made;
 }
 
 UploadRun::Step UploadRun::sendStep(const Target& target) {

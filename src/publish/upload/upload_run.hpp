@@ -51,6 +51,8 @@ class UploadRun {
     bool openFirstConnection(std::size_t wanted);
     void listKnownServer();
     bool listAndMakeFolders();
+    std::map<std::string, bool> makeFolders(RemoteFiles& remote,
+                                            const std::vector<std::string>& folders);
     void send(const UploadPlan& plan);
     void recordListedUnchanged(const UploadPlan& plan);
     void verify();
