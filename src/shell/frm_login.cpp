@@ -3,8 +3,6 @@
 #include "handoffs/handoffs.hpp"
 #include "platform/cp1252.hpp"
 #include "platform/error.hpp"
-#include "publish/upload/connection_test.hpp"
-#include "publish/upload/publish_store.hpp"
 #include "shell/strings.hpp"
 #include "shell/whole_site.hpp"
 #include "store/own_text.hpp"
@@ -86,35 +84,16 @@ void FrmLogin::Command3Click() {
         messages.inform(text(state_, 59), kTitle, MessageBox::Icon::Exclamation);
         return;
     }
-    const bool french = std::string_view(ownText(state_, "en", "fr")) == "fr";
-    publish::ConnectionReport found;
+    PageRecord page = state_.LoginPage;
     try {
-        PageRecord page = state_.LoginPage;
         page.FtpPassword = cp1252::fromUtf8(TextPass, "the FTP password");
         page.FtpUserName = cp1252::fromUtf8(TextUser, "the FTP user name");
         page.FtpHost = cp1252::fromUtf8(TextHost, "the FTP host");
-        const auto target = publish::PublishTarget::fromPage(page);
-        found = publish::testConnection(state_.drive, target, false, {}, french);
-        if (found.identity &&
-            messages.askYesNo(publish::formatConnectionReport(found, french) +
-                                  ownText(state_,
-                                          "\nCheck the fingerprint with your hosting provider. "
-                                          "Trust it from now on and test again?",
-                                          "\nVérifiez l'empreinte auprès de votre hébergeur. Lui "
-                                          "faire confiance désormais et tester à nouveau ?"),
-                              kTitle, MessageBox::Icon::Exclamation)) {
-            publish::PublishStore::forDrive(state_.drive).trust(*found.identity);
-            found = publish::testConnection(state_.drive, target, false, {}, french);
-        } else if (found.identity) {
-            return;
-        }
     } catch (const Error& error) {
         messages.inform(error.what(), kTitle, MessageBox::Icon::Exclamation);
         return;
     }
-    messages.inform(
-        publish::formatConnectionReport(found, french), kTitle,
-        found.succeeded() ? MessageBox::Icon::Information : MessageBox::Icon::Exclamation);
+    if (state_.services.publisher) state_.services.publisher->testConnection(state_, page);
 }
 
 void FrmLogin::FormUnload() {

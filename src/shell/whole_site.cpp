@@ -1,6 +1,6 @@
 #include "shell/whole_site.hpp"
 
-#include "publish/upload/site_freshness.hpp"
+#include "generator/whole_site.hpp"
 #include "store/site_paths.hpp"
 
 namespace tarvomen::shell {
@@ -11,7 +11,7 @@ bool SiteHasHomePage(const AppState& state) {
 
 std::optional<generator::GenerationResult> GenerateSiteIfMissing(AppState& state) {
     if (SiteHasHomePage(state)) return std::nullopt;
-    return publish::GenerateWholeSite(state, generator::RunOptions::of(state));
+    return generator::GenerateWholeSite(state, generator::RunOptions::of(state));
 }
 
 }  // namespace tarvomen::shell

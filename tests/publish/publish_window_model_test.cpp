@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "generator/whole_site.hpp"
 #include "publish/upload/publish_store.hpp"
 #include "publish/upload/publish_window_model.hpp"
 #include "publish/upload/site_freshness.hpp"
@@ -248,7 +249,8 @@ TEST(PublishWindowModelTest, ShowsAndMendsAStaleSiteBeforeItIsSent) {
     ProductRecord bun;
     bun.ProductName = "Bun";
     program.state.files.writeProduct(2, bun);
-    GenerateWholeSite(program.state, {.normal = false, .fromProfile = true, .shopCart = true});
+    generator::GenerateWholeSite(program.state,
+                                 {.normal = false, .fromProfile = true, .shopCart = true});
     PublishWindowModel model = program.model();
     model.load();
     EXPECT_THAT(model.siteText, HasSubstr("is the current shop"));

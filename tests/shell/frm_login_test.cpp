@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "ftp_test_server.hpp"
+#include "publish/upload/connection_test.hpp"
 #include "publish/upload/publish_store.hpp"
 #include "shell/strings.hpp"
 #include "shell_fixture.hpp"
@@ -15,12 +16,16 @@ namespace {
 
 using Handoff = std::pair<std::string, Shell::ShowMode>;
 
-// Records when the dialog passes the site on, and what the record file held by then.
+// Records when the dialog passes the site on, and what the record file held by then; tests
+// the connection as the desktop program does.
 class RecordingPublisher : public SitePublisher {
   public:
     void publish(AppState& state) override {
         ++calls;
         hostOnDisk = state.files.readPage(state.xPosition).FtpHost.trimmed();
+    }
+    void testConnection(AppState& state, const PageRecord& settings) override {
+        publish::TestConnectionAndTell(state, settings);
     }
     int calls = 0;
     std::string hostOnDisk;

@@ -1,5 +1,7 @@
 #include "gui/publish/gui_site_publisher.hpp"
 
+#include "publish/upload/connection_test.hpp"
+
 namespace tarvomen::gui {
 
 GuiSitePublisher::~GuiSitePublisher() {
@@ -15,6 +17,10 @@ void GuiSitePublisher::publish(AppState& state) {
     window_->raise();
     window_->activateWindow();
     if (!window_->running()) window_->checkAndPublish();
+}
+
+void GuiSitePublisher::testConnection(AppState& state, const PageRecord& settings) {
+    publish::TestConnectionAndTell(state, settings);
 }
 
 }  // namespace tarvomen::gui

@@ -9,7 +9,7 @@ namespace tarvomen::gui {
 
 // The desktop program's SitePublisher: the FTP dialog's OK opens the Publish window (one at a
 // time), checks the site and publishes unless the check found problems. Deleting it cancels a
-// running transfer.
+// running transfer. Test connection runs the connection test and shows its report.
 class GuiSitePublisher : public SitePublisher {
   public:
     GuiSitePublisher() = default;
@@ -18,6 +18,7 @@ class GuiSitePublisher : public SitePublisher {
     GuiSitePublisher& operator=(const GuiSitePublisher&) = delete;
 
     void publish(AppState& state) override;
+    void testConnection(AppState& state, const PageRecord& settings) override;
 
     PublishWindow* window() const { return window_; }
 

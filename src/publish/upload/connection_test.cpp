@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "publish/upload/publish_store.hpp"
+#include "store/own_text.hpp"
 
 namespace tarvomen::publish {
 namespace {
@@ -107,6 +108,41 @@ std::string formatConnectionReport(const ConnectionReport& report, bool french) 
     }
     if (report.identity) out += "\n" + report.identity->describe() + "\n";
     return out;
+}
+
+}  // namespace tarvomen::publish
+
+namespace tarvomen::publish {
+
+void TestConnectionAndTell(AppState& state, const PageRecord& settings) {
+    constexpr const char* kTitle = "Tarvomen F.T.P.";
+    MessageBox& messages = *state.services.messages;
+    const bool french = std::string_view(ownText(state, "en", "fr")) == "fr";
+    ConnectionReport found;
+    try {
+        const auto target = PublishTarget::fromPage(settings);
+        found = testConnection(state.drive, target, false, {}, french);
+        if (found.identity) {
+            if (!messages.askYesNo(formatConnectionReport(found, french) +
+                                       ownText(state,
+                                               "\nCheck the fingerprint with your hosting "
+                                               "provider. Trust it from now on and test again?",
+                                               "\nVérifiez l'empreinte auprès de votre hébergeur. "
+                                               "Lui faire confiance désormais et tester à "
+                                               "nouveau ?"),
+                                   kTitle, MessageBox::Icon::Exclamation)) {
+                return;
+            }
+            PublishStore::forDrive(state.drive).trust(*found.identity);
+            found = testConnection(state.drive, target, false, {}, french);
+        }
+    } catch (const Error& error) {
+        messages.inform(error.what(), kTitle, MessageBox::Icon::Exclamation);
+        return;
+    }
+    messages.inform(
+        formatConnectionReport(found, french), kTitle,
+        found.succeeded() ? MessageBox::Icon::Information : MessageBox::Icon::Exclamation);
 }
 
 }  // namespace tarvomen::publish

@@ -8,6 +8,7 @@
 #include "platform/drive.hpp"
 #include "publish/upload/remote_files.hpp"
 #include "publish/upload/site_uploader.hpp"
+#include "store/app_state.hpp"
 
 namespace tarvomen::publish {
 
@@ -30,5 +31,11 @@ ConnectionReport testConnection(const Drive& drive, const PublishTarget& target,
 
 // The report as the user reads it: the summary line, then what was found.
 std::string formatConnectionReport(const ConnectionReport& report, bool french);
+
+// The FTP dialog's Test connection: tests the FTP settings of `settings` (as the dialog's boxes
+// hold them, not stored) and shows the report in a message box of `state`, in its language;
+// a server that is not trusted yet is shown first with the question whether to trust it and
+// test again.
+void TestConnectionAndTell(AppState& state, const PageRecord& settings);
 
 }  // namespace tarvomen::publish

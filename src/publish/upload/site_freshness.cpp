@@ -1,39 +1,9 @@
 #include "publish/upload/site_freshness.hpp"
 
+#include "generator/whole_site.hpp"
 #include "store/own_text.hpp"
 
 namespace tarvomen::publish {
-namespace {
-
-// Puts back what a whole-site generation changes of the editors' state.
-struct Restore {
-    AppState& state;
-    const SelectionGuard selection{state.Selection};
-    StyleRecord currentStyle = state.CurrentStyle;
-    PageRecord page = state.Page;
-    PageRecord linkPage = state.LinkPage;
-    ProductRecord product = state.Product;
-    generator::RunOptions options = generator::RunOptions::of(state);
-
-    ~Restore() {
-        state.CurrentStyle = currentStyle;
-        state.Page = page;
-        state.LinkPage = linkPage;
-        state.Product = product;
-        options.applyTo(state);
-    }
-};
-
-}  // namespace
-
-generator::GenerationResult GenerateWholeSite(AppState& state,
-                                              const generator::RunOptions& options) {
-    const Restore restore{state};
-    options.applyTo(state);
-    state.Page = state.files.readPage(1);
-    state.Selection = PageSelection::HomePage();
-    return generator::Generate(state);
-}
 
 std::string SiteUpdate::describe(const AppState& state) const {
     if (!generated) return {};
@@ -56,7 +26,7 @@ SiteUpdate UpdateSite(AppState& state, const std::optional<generator::RunOptions
     update.found = CheckSite(state, chosen);
     update.options = chosen.value_or(update.found.options.value_or(generator::RunOptions{}));
     if (update.found.current()) return update;
-    update.result = GenerateWholeSite(state, update.options);
+    update.result = generator::GenerateWholeSite(state, update.options);
     update.generated = true;
     return update;
 }

@@ -20,13 +20,6 @@ struct SiteUpdate {
     std::string describe(const AppState& state) const;
 };
 
-// Generates the whole site from the record files with `options`. Nothing is handed to the
-// browser; the page selection, the current style, the record copies and the run options of the
-// editors are as before afterwards. Throws Error when a page cannot be written (the previous site
-// is then left as it was).
-generator::GenerationResult GenerateWholeSite(AppState& state,
-                                              const generator::RunOptions& options);
-
 // What publishing would do with the site folder now: `chosen` run options (from the command
 // line) count as a change when the site carries others.
 generator::SiteFreshness CheckSite(AppState& state,
@@ -34,7 +27,7 @@ generator::SiteFreshness CheckSite(AppState& state,
 
 // Generates the whole site again when it is not the current shop (CheckSite), with `chosen`,
 // else the run options of the recorded generation, else Normal, From Profile, ShopCart Off
-// (GenerateWholeSite).
+// (generator::GenerateWholeSite).
 SiteUpdate UpdateSite(AppState& state, const std::optional<generator::RunOptions>& chosen);
 
 }  // namespace tarvomen::publish

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "ftp_test_server.hpp"
+#include "gui/publish/gui_site_publisher.hpp"
 #include "publish/upload/publish_store.hpp"
 #include "support/gui_program.hpp"
 #include "support/layout_sizes.hpp"
@@ -34,6 +35,8 @@ void FrmLoginViewTest::testConnectionShowsWhatTheServerOffers() {
     QFETCH(QString, found);
     testing::FtpTestServer server({.tls = false});
     Program program(static_cast<std::int16_t>(language));
+    gui::GuiSitePublisher publisher;  // as the desktop program has it
+    program.state.services.publisher = &publisher;
     PageRecord page = program.state.files.readPage(1);
     page.FtpHost = server.host() + "/www";
     page.FtpUserName = server.options().user;
