@@ -35,21 +35,21 @@ std::optional<std::uint64_t> takeNumber(std::string_view& text) {
     return value;
 }
 
-struct Spec {
+struct AskedRange {
     std::optional<std::uint64_t> first;  // nothing for a suffix range
     std::optional<std::uint64_t> last;   // the suffix length for a suffix range
 };
 
-// One range-spec ("FIRST-", "FIRST-LAST" or "-SUFFIX"), or nothing when it is malformed.
-std::optional<Spec> parseSpec(std::string_view text) {
-    Spec spec;
-    spec.first = takeNumber(text);
+// One range of the header ("FIRST-", "FIRST-LAST" or "-SUFFIX"), or nothing when it is malformed.
+std::optional<AskedRange> parseAskedRange(std::string_view text) {
+    AskedRange asked;
+    asked.first = takeNumber(text);
     if (text.empty() || text.front() != '-') return std::nullopt;
     text.remove_prefix(1);
-    spec.last = takeNumber(text);
-    if (!text.empty() || (!spec.first && !spec.last)) return std::nullopt;
-    if (spec.first && spec.last && *spec.last < *spec.first) return std::nullopt;
-    return spec;
+    asked.last = takeNumber(text);
+    if (!text.empty() || (!asked.first && !asked.last)) return std::nullopt;
+    if (asked.first && asked.last && *asked.last < *asked.first) return std::nullopt;
+    return asked;
 }
 
 }  // namespace
@@ -75,17 +75,17 @@ RangeAnswer answerRange(std::optional<std::string_view> field, std::uint64_t siz
         const std::string_view element = trimmed(rest.substr(0, comma));
         // Empty list elements are allowed and skipped.
         if (!element.empty()) {
-            const std::optional<Spec> spec = parseSpec(element);
-            if (!spec) return {};
+            const std::optional<AskedRange> asked = parseAskedRange(element);
+            if (!asked) return {};
             any = true;
-            if (spec->first) {
-                if (*spec->first < size) {
-                    const std::uint64_t last = std::min(spec->last.value_or(kMax), size - 1);
-                    part = {RangeAnswer::Kind::part, *spec->first, last - *spec->first + 1};
+            if (asked->first) {
+                if (*asked->first < size) {
+                    const std::uint64_t last = std::min(asked->last.value_or(kMax), size - 1);
+                    part = {RangeAnswer::Kind::part, *asked->first, last - *asked->first + 1};
                     ++parts;
                 }
-            } else if (*spec->last > 0 && size > 0) {
-                const std::uint64_t length = std::min(*spec->last, size);
+            } else if (*asked->last > 0 && size > 0) {
+                const std::uint64_t length = std::min(*asked->last, size);
                 part = {RangeAnswer::Kind::part, size - length, length};
                 ++parts;
             }
