@@ -13,10 +13,10 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 
 #include "publish/upload/ftp_session.hpp"
 #include "publish/upload/sha256.hpp"
-#include "publish/upload/ssh_channel.hpp"
 
 namespace tarvomen::publish {
 namespace {
@@ -30,16 +30,6 @@ constexpr const char* kUnmatchablePin = "sha256//AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA
 void initialiseCurl() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-// A path argument of an SFTP command, quoted as libcurl reads them.
-std::string sftpQuoted(const std::string& path) {
-    std::string out = "\"";
-    for (const char c : path) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
 }
 
 Kind kindOf(CURLcode code) {
@@ -86,24 +76,6 @@ Kind kindOf(CURLcode code) {
         default:
             return Kind::File;
     }
-}
-
-struct UploadSource {
-    std::string_view bytes;
-    std::size_t offset = 0;
-};
-
-std::size_t readUpload(char* buffer, std::size_t size, std::size_t count, void* data) {
-    auto* source = static_cast<UploadSource*>(data);
-    const std::size_t n = std::min(size * count, source->bytes.size() - source->offset);
-    std::memcpy(buffer, source->bytes.data() + source->offset, n);
-    source->offset += n;
-    return n;
-}
-
-std::size_t collect(char* data, std::size_t size, std::size_t count, void* out) {
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
 }
 
 // The replies of a login, and the OpenSSL connection of the control connection, which libcurl
@@ -183,23 +155,6 @@ std::pair<std::string, std::string> fingerprintAndPin(const std::string& pem) {
     return {fingerprint, pin};
 }
 
-const char* sshKeyTypeName(int type) {
-    switch (type) {
-        case CURLKHTYPE_RSA1:
-            return "RSA1";
-        case CURLKHTYPE_RSA:
-            return "RSA";
-        case CURLKHTYPE_DSS:
-            return "DSA";
-        case CURLKHTYPE_ECDSA:
-            return "ECDSA";
-        case CURLKHTYPE_ED25519:
-            return "ED25519";
-        default:
-            return "unknown";
-    }
-}
-
 }  // namespace
 
 struct CurlShare::Impl {
@@ -262,10 +217,6 @@ struct CurlRemoteFiles::Impl {
     CURL* curl = nullptr;
     CURLM* multi = nullptr;  // holds the connection between operations
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    curl_slist* quotes = nullptr;
-    const Progress* progress = nullptr;
-    UploadSource upload;
-    std::optional<ServerIdentity> refusedHostKey;
     bool statLists = true;  // false once the server refused STAT with a folder
     bool loggedIn = false;
     std::set<curl_socket_t> sockets;  // open now: the control connection between operations
@@ -285,36 +236,14 @@ struct CurlRemoteFiles::Impl {
         return ::close(fd);
     }
 
-    bool sftp() const { return host.protocol == RemoteHost::Protocol::Sftp; }
-
     std::string rootUrl() const {
         RemoteHost root = host;
         root.folder.clear();
         return root.url("", true);
     }
 
-    static int onProgress(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) {
-        auto* self = static_cast<Impl*>(data);
-        if (self->cancel.load()) return 1;
-        if (self->progress && *self->progress) (*self->progress)(static_cast<std::uint64_t>(sent));
-        return 0;
-    }
-
-    static int onHostKey(void* data, int type, const char* key, std::size_t length) {
-        auto* self = static_cast<Impl*>(data);
-        ServerIdentity identity =
-            sshHostKeyIdentity(self->host.settingsKey(), std::string(key, length),
-                               sshKeyTypeName(type), self->pin, self->options.acceptedFingerprint);
-        if (!self->pin.empty() && identity.publicKeyPin == self->pin) return CURLKHMATCH_OK;
-        self->refusedHostKey = std::move(identity);
-        return CURLKHMATCH_MISMATCH;
-    }
-
-    void setQuotes(CURLoption option, const std::vector<std::string>& commands) {
-        curl_slist_free_all(quotes);
-        quotes = nullptr;
-        for (const auto& command : commands) quotes = curl_slist_append(quotes, command.c_str());
-        curl_easy_setopt(curl, option, quotes);
+    static int onProgress(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        return static_cast<Impl*>(data)->cancel.load() ? 1 : 0;
     }
 
     void setTrust(const std::string& usePin) {
@@ -333,9 +262,6 @@ struct CurlRemoteFiles::Impl {
     // Resets the handle (its connection stays open) for an operation on `url`.
     void prepare(const std::string& url) {
         curl_easy_reset(curl);
-        curl_slist_free_all(quotes);
-        quotes = nullptr;
-        progress = nullptr;
         errorBuffer[0] = '\0';
         curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -345,7 +271,7 @@ struct CurlRemoteFiles::Impl {
         curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &Impl::onCloseSocket);
         curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, this);
         if (share) curl_easy_setopt(curl, CURLOPT_SHARE, share->handle());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, sftp() ? "sftp" : "ftp,ftps");
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
         curl_easy_setopt(curl, CURLOPT_USERNAME, user.c_str());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT,
@@ -360,33 +286,21 @@ struct CurlRemoteFiles::Impl {
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &discard);
-        if (sftp()) {
-            long methods = CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD;
-            if (!options.sshKeyFile.empty()) {
-                methods |= CURLSSH_AUTH_PUBLICKEY;
-                curl_easy_setopt(curl, CURLOPT_SSH_PRIVATE_KEYFILE, options.sshKeyFile.c_str());
-                curl_easy_setopt(curl, CURLOPT_KEYPASSWD, password.c_str());
-            }
-            curl_easy_setopt(curl, CURLOPT_SSH_AUTH_TYPES, methods);
-            curl_easy_setopt(curl, CURLOPT_SSH_HOSTKEYFUNCTION, &Impl::onHostKey);
-            curl_easy_setopt(curl, CURLOPT_SSH_HOSTKEYDATA, this);
-        } else {
-            const bool plainAllowed =
-                options.allowPlainFtp && host.protocol == RemoteHost::Protocol::Ftp;
-            // A server known to offer no TLS is not asked for it again (two replies per
-            // connection).
-            curl_easy_setopt(curl, CURLOPT_USE_SSL,
-                             static_cast<long>(!plainAllowed         ? CURLUSESSL_ALL
-                                               : options.offersNoTls ? CURLUSESSL_NONE
-                                                                     : CURLUSESSL_TRY));
-            curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
-            curl_easy_setopt(curl, CURLOPT_SSLVERSION,
-                             static_cast<long>(CURL_SSLVERSION_TLSv1_2) |
-                                 static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
-            curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
-            curl_easy_setopt(curl, CURLOPT_FTP_SKIP_PASV_IP, 1L);
-            setTrust(pin.empty() ? std::string() : "sha256//" + pin);
-        }
+        const bool plainAllowed =
+            options.allowPlainFtp && host.protocol == RemoteHost::Protocol::Ftp;
+        // A server known to offer no TLS is not asked for it again (two replies per
+        // connection).
+        curl_easy_setopt(curl, CURLOPT_USE_SSL,
+                         static_cast<long>(!plainAllowed         ? CURLUSESSL_ALL
+                                           : options.offersNoTls ? CURLUSESSL_NONE
+                                                                 : CURLUSESSL_TRY));
+        curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+        curl_easy_setopt(curl, CURLOPT_SSLVERSION,
+                         static_cast<long>(CURL_SSLVERSION_TLSv1_2) |
+                             static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
+        curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+        curl_easy_setopt(curl, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+        setTrust(pin.empty() ? std::string() : "sha256//" + pin);
     }
 
     std::string detail(CURLcode code) const {
@@ -394,8 +308,6 @@ struct CurlRemoteFiles::Impl {
     }
 
     CURLcode performOnce() {
-        upload.offset = 0;
-        refusedHostKey.reset();
         errorBuffer[0] = '\0';
         return run();
     }
@@ -418,9 +330,6 @@ struct CurlRemoteFiles::Impl {
             }
         }
         if (code == CURLE_OK) return;
-        if (code == CURLE_PEER_FAILED_VERIFICATION && sftp() && refusedHostKey) {
-            throw RemoteError(Kind::Fatal, refusedHostKey->describe(), refusedHostKey);
-        }
         if (code == CURLE_PEER_FAILED_VERIFICATION) throw untrusted(detail(code));
         throw error(code, what);
     }
@@ -493,7 +402,7 @@ struct CurlRemoteFiles::Impl {
     RemoteError error(CURLcode code, const std::string& what) const {
         const std::string server = host.display();
         const long reply = replyCode();
-        if (code == CURLE_REMOTE_DISK_FULL || (!sftp() && (reply == 452 || reply == 552))) {
+        if (code == CURLE_REMOTE_DISK_FULL || reply == 452 || reply == 552) {
             return {Kind::Full, what + " failed: the server has no room left (its reply: " +
                                     std::to_string(reply) + ", " + detail(code) + ")."};
         }
@@ -593,6 +502,8 @@ CurlRemoteFiles::CurlRemoteFiles(RemoteHost host, std::string user, std::string 
                                  std::shared_ptr<CurlShare> share)
     : impl_(std::make_unique<Impl>(std::move(host), std::move(user), std::move(password),
                                    std::move(options), cancel, std::move(share))) {
+    if (impl_->host.protocol == RemoteHost::Protocol::Sftp)
+        throw std::logic_error("SFTP goes through SftpRemoteFiles, not libcurl.");
     initialiseCurl();
     impl_->curl = curl_easy_init();
     impl_->multi = curl_multi_init();
@@ -607,11 +518,8 @@ CurlRemoteFiles::~CurlRemoteFiles() {
     // The goodbye (QUIT) is sent, but its reply is not waited for: the connection reads as
     // closed at once.
     impl_->session.reset();
-    if (!impl_->sftp()) {
-        for (const curl_socket_t fd : impl_->sockets) ::shutdown(fd, SHUT_RD);
-    }
+    for (const curl_socket_t fd : impl_->sockets) ::shutdown(fd, SHUT_RD);
     if (impl_->attached) curl_multi_remove_handle(impl_->multi, impl_->curl);
-    curl_slist_free_all(impl_->quotes);
     curl_easy_cleanup(impl_->curl);
     curl_multi_cleanup(impl_->multi);
 }
@@ -633,11 +541,9 @@ void CurlRemoteFiles::connect() {
     curl_easy_setopt(d.curl, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(d.curl, CURLOPT_HEADERFUNCTION, &collectLogin);
     curl_easy_setopt(d.curl, CURLOPT_HEADERDATA, &login);
-    if (!d.sftp()) {
-        // libcurl logs in (and speaks TLS); the session sends the commands that follow.
-        curl_easy_setopt(d.curl, CURLOPT_CONNECT_ONLY, 1L);
-        d.keepConnection = true;
-    }
+    // libcurl logs in (and speaks TLS); the session sends the commands that follow.
+    curl_easy_setopt(d.curl, CURLOPT_CONNECT_ONLY, 1L);
+    d.keepConnection = true;
     try {
         d.perform("Logging in");
     } catch (...) {
@@ -646,16 +552,14 @@ void CurlRemoteFiles::connect() {
     }
     d.keepConnection = false;
     d.loggedIn = true;
-    if (!d.sftp()) {
-        curl_easy_setopt(d.curl, CURLOPT_HEADERFUNCTION, nullptr);
-        try {
-            d.session = std::make_unique<FtpSession>(d.curl, login.tls, d.host.display(),
-                                                     FtpSession::Timeouts{d.options.stallTimeout},
-                                                     d.cancel);
-        } catch (const RemoteError&) {
-            d.endSession();
-            throw;
-        }
+    curl_easy_setopt(d.curl, CURLOPT_HEADERFUNCTION, nullptr);
+    try {
+        d.session =
+            std::make_unique<FtpSession>(d.curl, login.tls, d.host.display(),
+                                         FtpSession::Timeouts{d.options.stallTimeout}, d.cancel);
+    } catch (const RemoteError&) {
+        d.endSession();
+        throw;
     }
     // Where TLS was only tried, a 234 reply (to AUTH TLS) shows that it is in use.
     const ConnectionOptions& options = d.options;
@@ -683,64 +587,33 @@ bool CurlRemoteFiles::makeFolder(const std::string& path) {
     }
     if (targets.empty()) return true;
     const std::string what = "Creating the folder " + (path.empty() ? d.host.display() : path);
-    if (!d.sftp()) {
-        std::vector<std::string> commands;
-        for (const auto& target : targets) commands.push_back("MKD " + target);
-        return d.onSession(*this, [&](FtpSession& ftp) {
-            return ftp.commands(commands, what).back().code == 257;
-        });
-    }
     std::vector<std::string> commands;
-    for (std::size_t i = 0; i < targets.size(); ++i) {
-        const std::string ignoreFailure = i + 1 < targets.size() ? "*" : "";
-        commands.push_back(ignoreFailure + "mkdir " + sftpQuoted(targets[i]));
-    }
-    d.prepare(d.rootUrl());
-    curl_easy_setopt(d.curl, CURLOPT_NOBODY, 1L);
-    d.setQuotes(CURLOPT_QUOTE, commands);
-    try {
-        d.perform(what);
-    } catch (const RemoteError& e) {
-        if (e.kind() != Kind::File) throw;
-        return false;
-    }
-    return true;
+    for (const auto& target : targets) commands.push_back("MKD " + target);
+    return d.onSession(
+        *this, [&](FtpSession& ftp) { return ftp.commands(commands, what).back().code == 257; });
 }
 
 std::optional<std::vector<RemoteEntry>> CurlRemoteFiles::list(const std::string& folder) {
     Impl& d = *impl_;
     const std::string what =
         "Listing " + (folder.empty() ? std::string("the remote folder") : folder);
-    if (!d.sftp()) {
-        return d.onSession(*this, [&](FtpSession& ftp) -> std::optional<std::vector<RemoteEntry>> {
-            const std::string path = d.host.commandPath(folder);
-            if (d.statLists) {
-                // One command on the control connection: no data connection.
-                const auto reply = ftp.commands({"STAT " + path}, what).front();
-                if (reply.code == 211 || reply.code == 212 || reply.code == 213)
-                    return parseListing(statusBody(reply.text));
-                if (reply.code == 450 || reply.code == 550) return std::nullopt;
-                d.statLists = false;  // not understood: list the usual way from now on
-            }
-            try {
-                return parseListing(ftp.list(path, what));
-            } catch (const RemoteError& e) {
-                if (e.kind() == Kind::File) return std::nullopt;
-                throw;
-            }
-        });
-    }
-    std::string listing;
-    d.prepare(d.host.url(folder, true));
-    curl_easy_setopt(d.curl, CURLOPT_WRITEFUNCTION, &collect);
-    curl_easy_setopt(d.curl, CURLOPT_WRITEDATA, &listing);
-    try {
-        d.perform(what);
-    } catch (const RemoteError& e) {
-        if (e.kind() == Kind::File) return std::nullopt;
-        throw;
-    }
-    return parseListing(listing);
+    return d.onSession(*this, [&](FtpSession& ftp) -> std::optional<std::vector<RemoteEntry>> {
+        const std::string path = d.host.commandPath(folder);
+        if (d.statLists) {
+            // One command on the control connection: no data connection.
+            const auto reply = ftp.commands({"STAT " + path}, what).front();
+            if (reply.code == 211 || reply.code == 212 || reply.code == 213)
+                return parseListing(statusBody(reply.text));
+            if (reply.code == 450 || reply.code == 550) return std::nullopt;
+            d.statLists = false;  // not understood: list the usual way from now on
+        }
+        try {
+            return parseListing(ftp.list(path, what));
+        } catch (const RemoteError& e) {
+            if (e.kind() == Kind::File) return std::nullopt;
+            throw;
+        }
+    });
 }
 
 void CurlRemoteFiles::upload(const std::string& path, std::string_view bytes,
@@ -752,54 +625,28 @@ void CurlRemoteFiles::upload(const std::string& path, std::string_view bytes,
     const std::string& name = split.second;
     const std::string temporary = name + kTemporarySuffix;
     const std::string temporaryPath = folder.empty() ? temporary : folder + "/" + temporary;
-    if (!d.sftp()) {
-        d.onSession(*this, [&](FtpSession& ftp) {
-            ftp.store(d.host.commandPath(replaces ? temporaryPath : path), bytes, progress,
-                      "Upload of " + path);
-            if (!replaces) return;
-            // RNFR and RNTO together. The old file is never deleted first: where the server
-            // refuses to rename over it, it stays live and the new one keeps its temporary name.
-            const std::string what = "Renaming " + temporaryPath + " to " + name;
-            const auto replies = ftp.commands(
-                {"RNFR " + d.host.commandPath(temporaryPath), "RNTO " + d.host.commandPath(path)},
-                what);
-            for (const auto& reply : replies) {
-                if (reply.code < 400) continue;
-                throw RemoteError(Kind::NotReplaced,
-                                  what + " was refused (the server answered " +
-                                      reply.text.substr(0, reply.text.find('\n')) + "): the old " +
-                                      name + " stays in place, the new one is " + temporaryPath +
-                                      ".");
-            }
-        });
-        return;
-    }
-    d.prepare(d.host.url(replaces ? temporaryPath : path, false));
-    d.progress = &progress;
-    d.upload.bytes = bytes;
-    curl_easy_setopt(d.curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(d.curl, CURLOPT_READFUNCTION, &readUpload);
-    curl_easy_setopt(d.curl, CURLOPT_READDATA, &d.upload);
-    curl_easy_setopt(d.curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
-    if (replaces) {
-        // SFTP renames do not replace a file, so the old one goes first.
-        d.setQuotes(CURLOPT_POSTQUOTE, {"*rm " + sftpQuoted(d.host.commandPath(path)),
-                                        "rename " + sftpQuoted(d.host.commandPath(temporaryPath)) +
-                                            " " + sftpQuoted(d.host.commandPath(path))});
-    }
-    d.perform("Upload of " + path);
-    curl_off_t sent = 0;
-    curl_easy_getinfo(d.curl, CURLINFO_SIZE_UPLOAD_T, &sent);
-    if (static_cast<std::uint64_t>(sent) != bytes.size()) {
-        throw RemoteError(Kind::Connection, "Upload of " + path + " ended after " +
-                                                std::to_string(sent) + " of " +
-                                                std::to_string(bytes.size()) + " bytes.");
-    }
+    d.onSession(*this, [&](FtpSession& ftp) {
+        ftp.store(d.host.commandPath(replaces ? temporaryPath : path), bytes, progress,
+                  "Upload of " + path);
+        if (!replaces) return;
+        // RNFR and RNTO together. The old file is never deleted first: where the server
+        // refuses to rename over it, it stays live and the new one keeps its temporary name.
+        const std::string what = "Renaming " + temporaryPath + " to " + name;
+        const auto replies = ftp.commands(
+            {"RNFR " + d.host.commandPath(temporaryPath), "RNTO " + d.host.commandPath(path)},
+            what);
+        for (const auto& reply : replies) {
+            if (reply.code < 400) continue;
+            throw RemoteError(Kind::NotReplaced,
+                              what + " was refused (the server answered " +
+                                  reply.text.substr(0, reply.text.find('\n')) + "): the old " +
+                                  name + " stays in place, the new one is " + temporaryPath + ".");
+        }
+    });
 }
 
 std::optional<std::uint64_t> CurlRemoteFiles::size(const std::string& path) {
     Impl& d = *impl_;
-    if (d.sftp()) return std::nullopt;
     const auto reply = d.onSession(*this, [&](FtpSession& ftp) {
         return ftp.commands({"SIZE " + d.host.commandPath(path)}, "Asking the size of " + path)
             .front();
@@ -823,23 +670,12 @@ void CurlRemoteFiles::remove(const std::string& path) {
         return entries && std::any_of(entries->begin(), entries->end(),
                                       [&](const RemoteEntry& entry) { return entry.name == name; });
     };
-    if (!d.sftp()) {
-        const auto reply = d.onSession(*this, [&](FtpSession& ftp) {
-            return ftp.commands({"DELE " + d.host.commandPath(path)}, "Deleting " + path).front();
-        });
-        if (reply.code < 400 || !stillThere()) return;
-        throw RemoteError(Kind::File, "Deleting " + path + " failed: the server answered " +
-                                          std::to_string(reply.code) + ".");
-    }
-    d.prepare(d.rootUrl());
-    curl_easy_setopt(d.curl, CURLOPT_NOBODY, 1L);
-    d.setQuotes(CURLOPT_QUOTE, {"rm " + sftpQuoted(d.host.commandPath(path))});
-    try {
-        d.perform("Deleting " + path);
-    } catch (const RemoteError& e) {
-        // Refused because it is gone already (or its folder is)?
-        if (e.kind() != Kind::File || stillThere()) throw;
-    }
+    const auto reply = d.onSession(*this, [&](FtpSession& ftp) {
+        return ftp.commands({"DELE " + d.host.commandPath(path)}, "Deleting " + path).front();
+    });
+    if (reply.code < 400 || !stillThere()) return;
+    throw RemoteError(Kind::File, "Deleting " + path + " failed: the server answered " +
+                                      std::to_string(reply.code) + ".");
 }
 
 }  // namespace tarvomen::publish

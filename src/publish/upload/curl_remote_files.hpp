@@ -18,7 +18,6 @@ struct ConnectionOptions {
     std::function<void()> foundPlain;  // called when a login found the server offers no TLS
     std::string publicKeyPin;          // accepted certificate or host key ("" for none)
     std::string acceptedFingerprint;   // its fingerprint, as the user saw it
-    std::string sshKeyFile;            // SFTP: a private key to log in with, before the password
     std::chrono::seconds connectTimeout{20};
     std::chrono::seconds stallTimeout{60};  // no progress and no reply for this long fails
 };
@@ -42,16 +41,16 @@ class CurlShare {
 };
 
 // RemoteFiles over libcurl: FTP with explicit TLS required (CURLUSESSL_ALL) unless plain FTP is
-// allowed, implicit FTPS, or SFTP. Certificates must verify against the system's authorities
-// unless the user accepted the server's certificate, whose public key is then pinned. The
-// password is never sent before the server is trusted. libcurl logs in; over FTP the commands
-// that follow go through an FtpSession on that connection (over SFTP libcurl carries out every
-// operation). One connection is reused for every operation: paths go whole into the commands
-// (no change of folder), a folder is listed with one STAT on the control connection where the
-// server allows it, and FTPS keeps to TLS 1.2, whose sessions a data connection can resume
-// again and again (servers that require the data connection to resume the control
-// connection's session refuse TLS 1.3's one-time tickets from the second file on). Closing
-// does not wait for the server's goodbye. Not thread-safe; `cancel` may be set from any thread.
+// allowed, or implicit FTPS (SFTP has SftpRemoteFiles). Certificates must verify against the
+// system's authorities unless the user accepted the server's certificate, whose public key is then
+// pinned. The password is never sent before the server is trusted. libcurl logs in; over FTP the
+// commands that follow go through an FtpSession on that connection. One connection is reused for
+// every operation: paths go whole into the commands (no change of folder), a folder is listed with
+// one STAT on the control connection where the server allows it, and FTPS keeps to TLS 1.2, whose
+// sessions a data connection can resume again and again (servers that require the data connection
+// to resume the control connection's session refuse TLS 1.3's one-time tickets from the second file
+// on). Closing does not wait for the server's goodbye. Not thread-safe; `cancel` may be set from
+// any thread.
 class CurlRemoteFiles : public RemoteFiles {
   public:
     CurlRemoteFiles(RemoteHost host, std::string user, std::string password,

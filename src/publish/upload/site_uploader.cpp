@@ -187,7 +187,6 @@ std::unique_ptr<SiteUploader> makeSiteUploader(const Drive& drive, std::vector<L
         });
     };
     connection.publicKeyPin = settings.publicKeyPin;
-    connection.sshKeyFile = settings.sshKeyFile;
     connection.acceptedFingerprint = settings.certificateSha256;
     connection.connectTimeout = options.connectTimeout;
     connection.stallTimeout = options.stallTimeout;
