@@ -81,8 +81,11 @@ while True:
             size = written[handle] - (mode == "short-size")
             send(105, request + struct.pack(">IQI", 5, size, 0o100644))
         elif kind == 200 and mode == "refuse-rename":  # EXTENDED: the renames
+            (m,) = struct.unpack(">I", fields[:4])
+            (f,) = struct.unpack(">I", fields[4 + m : 8 + m])
+            target = fields[8 + m + f + 4 :]
             with open(sys.argv[2], "a") as note:
-                note.write("rename\n")
+                note.write("rename to %s\n" % target.decode())
             status(request, 4)
         else:
             status(request, 0)

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <thread>
 
 #include "publish/upload/publish_store.hpp"
@@ -110,6 +111,53 @@ TEST_F(SftpServerTest, TheHomePageIsNeverMissingWhileItIsReplaced) {
     EXPECT_THAT(onServer("Tarvomen/index.html"), HasSubstr("version 14"));
 }
 
+// The files of all groups travel together, but each group takes its names only once the one
+// before is on the server: no page is renamed into place while a request about a medium is
+// unanswered, nor the home page while one about a page is; on a new server and on one that
+// holds every file already.
+TEST_F(SftpServerTest, EachGroupIsInPlaceBeforeTheNextOneTakesItsNames) {
+    const auto log = TestAccount::home() / "tap.log";
+    start("/usr/bin/python3 " TARVOMEN_SFTP_TAP " " + log.string());
+    for (const char* version : {"first", "second"}) {
+        SCOPED_TRACE(version);
+        std::filesystem::remove(log);
+        for (const auto& [relative, bytes] : site.files) site.put(relative, bytes + version);
+        const PublishReport report = publishTo(site, server->host(), kUser, kPassword);
+        ASSERT_TRUE(report.succeeded()) << formatReport(report);
+        EXPECT_EQ(report.uploaded.size(), 2 * site.files.size() - 2);  // pages in both folders
+
+        // 0 a medium, 1 a page, 2 the home page.
+        auto groupOf = [](std::string path) {
+            if (path.ends_with(kTemporarySuffix))
+                path.resize(path.size() - std::string_view(kTemporarySuffix).size());
+            return path.find("/Data/") != std::string::npos ? 0
+                   : path.ends_with("/index.html")          ? 2
+                                                            : 1;
+        };
+        std::map<std::string, int> unanswered;  // request id -> group
+        int renames[3] = {0, 0, 0};
+        std::ifstream in(log);
+        for (std::string what, id, kind, path; in >> what >> id;) {
+            if (what == "reply") {
+                std::getline(in, path);
+                unanswered.erase(id);
+                continue;
+            }
+            in >> kind >> path;
+            const int group = groupOf(path);
+            unanswered[id] = group;
+            if (kind != "rename") continue;
+            ++renames[group];
+            for (const auto& [other, earlier] : unanswered) {
+                EXPECT_FALSE(earlier < group) << path << " renamed before request " << other
+                                              << " of group " << earlier << " was answered";
+            }
+        }
+        EXPECT_EQ(renames[1], 4);  // two pages in two folders
+        EXPECT_EQ(renames[2], 2);
+    }
+}
+
 TEST_F(SftpServerTest, AWrongPasswordIsOneClearMessage) {
     start();
     const PublishReport refused = publishTo(site, server->host(), kUser, "not the password");
@@ -158,9 +206,13 @@ TEST_F(SftpServerTest, ARefusedRenameOrAShortFileIsReportedAsFailed) {
         EXPECT_THAT(failed,
                     ::testing::UnorderedElementsAre("Tarvomen/index.html", "tarvomen/index.html"));
         EXPECT_EQ(report.uploaded.size(), 6u);  // the other pages in both folders, and the media
+        // Each home page's rename was asked once; the new pages, which the server would not
+        // rename either, went under their own names.
         std::ifstream in(renames);
-        const std::string notes(std::istreambuf_iterator<char>(in), {});
-        EXPECT_EQ(std::count(notes.begin(), notes.end(), '\n'), 2);
+        int homePageRenames = 0;
+        for (std::string line; std::getline(in, line);)
+            homePageRenames += line.ends_with("/index.html");
+        EXPECT_EQ(homePageRenames, 2);
         server.reset();
     }
     {

@@ -1,5 +1,7 @@
 #include "publish/upload/remote_files.hpp"
 
+#include <stdexcept>
+
 namespace tarvomen::publish {
 namespace {
 
@@ -35,6 +37,9 @@ std::vector<std::optional<std::vector<RemoteEntry>>> RemoteFiles::listMany(
 
 void RemoteFiles::uploadMany(const std::vector<Upload>& files, const Progress& progress,
                              const Settled& settled) {
+    for (const auto& file : files) {
+        if (file.staged) throw std::logic_error("staged uploads need a connection that pipelines");
+    }
     std::uint64_t before = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const Upload& file = files[i];
@@ -48,6 +53,10 @@ void RemoteFiles::uploadMany(const std::vector<Upload>& files, const Progress& p
         });
         before += file.bytes.size();
     }
+}
+
+void RemoteFiles::placeMany(const std::vector<Upload>&, const Settled&) {
+    throw std::logic_error("staged uploads need a connection that pipelines");
 }
 
 void RemoteFiles::removeMany(const std::vector<std::string>& paths, const Settled& settled) {

@@ -85,11 +85,14 @@ class RemoteFiles {
     // Deletes a file; a file that is not there is no error.
     virtual void remove(const std::string& path) = 0;
 
-    // One file of uploadMany.
+    // One file of uploadMany. A `staged` file goes under its temporary name whether or not it
+    // replaces one, and stays there until placeMany() renames it over its own name; only a
+    // connection that pipelines takes it.
     struct Upload {
         std::string path;
         std::string_view bytes;
         bool replaces = true;
+        bool staged = false;
     };
     // Told of each item of a batch once it is settled: `error` is null when it is done, else
     // what concerns that item alone (kind File, Full or NotReplaced).
@@ -111,6 +114,11 @@ class RemoteFiles {
                             const Settled& settled);
     // Deletes each file as remove() does, settling each as uploadMany does.
     virtual void removeMany(const std::vector<std::string>& paths, const Settled& settled);
+    // Renames each staged file over its own name as upload() renames a file that replaces one
+    // (a refused rename settles as NotReplaced), settling each as uploadMany does. A file that
+    // replaces none and that the server will not rename is sent under its own name instead, as
+    // upload() sends a new file.
+    virtual void placeMany(const std::vector<Upload>& files, const Settled& settled);
     // The size and time of a file this connection sent, as the server told them right after
     // the file had all arrived; nothing where it did not (its folder is then listed).
     virtual std::optional<RemoteEntry> stored(const std::string& path) const {

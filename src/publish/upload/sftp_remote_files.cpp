@@ -8,7 +8,7 @@ namespace {
 using Kind = RemoteError::Kind;
 
 constexpr std::size_t kWriteChunk = 32 * 1024;          // every server takes writes of this size
-constexpr std::size_t kFilesAtOnce = 64;                // open files of a batch at most
+constexpr std::size_t kFilesAtOnce = 128;               // open files of a batch at most
 constexpr std::size_t kQueuedAtMost = 8 * 1024 * 1024;  // bytes queued before more files start
 constexpr std::uint32_t kFilePermissions = 0644;
 constexpr std::uint32_t kFolderPermissions = 0755;
@@ -207,7 +207,7 @@ std::vector<std::optional<std::vector<RemoteEntry>>> SftpRemoteFiles::listMany(
 void SftpRemoteFiles::uploadMany(const std::vector<Upload>& files, const Progress& progress,
                                  const Settled& settled) {
     SftpSession& sftp = session();
-    const bool atomicRename = sftp.offers(kAtomicRename);
+    sftp.offers(kAtomicRename);  // known before the first rename is sent
     struct File {
         std::string handle;
         std::optional<RemoteError> error;
@@ -223,31 +223,11 @@ void SftpRemoteFiles::uploadMany(const std::vector<Upload>& files, const Progres
         settled(i, state[i].error ? &*state[i].error : nullptr);
         startMore();
     };
-    // The new file is in place: under its own name, or renamed over the old one.
     auto rename = [&](std::size_t i) {
-        const std::string from = login_.host.commandPath(temporaryName(files[i].path));
-        const std::string to = login_.host.commandPath(files[i].path);
-        auto onReply = [&, i](const SftpPacket& reply) {
-            const SftpStatus status = expectStatus(reply);
-            if (status.code != SftpStatusCode::Ok) {
-                state[i].error = RemoteError(
-                    Kind::NotReplaced,
-                    "Replacing " + files[i].path + " failed: the server answered " +
-                        described(status) + " to renaming " + temporaryName(files[i].path) +
-                        " over it. The file on the server is unchanged; the new one "
-                        "waits under the temporary name.");
-            }
+        sendRename(files[i].path, [&, i](const RemoteError* error) {
+            if (error) state[i].error = *error;
             finish(i);
-        };
-        if (atomicRename) {
-            sftp.send(
-                SftpType::Extended,
-                [&](SftpRequest& r) { r.string(kAtomicRename).string(from).string(to); }, onReply);
-        } else {
-            // Without it the server renames only onto a free name: the old file stays.
-            sftp.send(
-                SftpType::Rename, [&](SftpRequest& r) { r.string(from).string(to); }, onReply);
-        }
+        });
     };
     auto write = [&](std::size_t i) {
         const std::string_view bytes = files[i].bytes;
@@ -290,14 +270,14 @@ void SftpRemoteFiles::uploadMany(const std::vector<Upload>& files, const Progres
                 const SftpStatus status = expectStatus(reply);
                 if (status.code != SftpStatusCode::Ok && !state[i].error)
                     state[i].error = refused(what, status);
-                if (!state[i].error && files[i].replaces) return rename(i);
+                if (!state[i].error && files[i].replaces && !files[i].staged) return rename(i);
                 finish(i);
             });
     };
     auto start = [&](std::size_t i) {
         const Upload& file = files[i];
-        const std::string target =
-            login_.host.commandPath(file.replaces ? temporaryName(file.path) : file.path);
+        const std::string target = login_.host.commandPath(
+            file.replaces || file.staged ? temporaryName(file.path) : file.path);
         ++open;
         sftp.send(
             SftpType::Open,
@@ -326,6 +306,60 @@ void SftpRemoteFiles::uploadMany(const std::vector<Upload>& files, const Progres
     std::vector<std::string> paths;
     for (const auto& file : files) paths.push_back(file.path);
     run(batchName("Upload of", paths));
+}
+
+// The new file is in place: renamed over the old one, or onto its free name.
+void SftpRemoteFiles::sendRename(const std::string& path,
+                                 std::function<void(const RemoteError*)> done) {
+    SftpSession& sftp = session();
+    const std::string from = login_.host.commandPath(temporaryName(path));
+    const std::string to = login_.host.commandPath(path);
+    auto onReply = [this, path, done = std::move(done)](const SftpPacket& reply) {
+        const SftpStatus status = expectStatus(reply);
+        if (status.code == SftpStatusCode::Ok) return done(nullptr);
+        const RemoteError error(Kind::NotReplaced,
+                                "Replacing " + path + " failed: the server answered " +
+                                    described(status) + " to renaming " + temporaryName(path) +
+                                    " over it. The file on the server is unchanged; the new one "
+                                    "waits under the temporary name.");
+        done(&error);
+    };
+    if (sftp.offers(kAtomicRename)) {
+        sftp.send(
+            SftpType::Extended,
+            [&](SftpRequest& r) { r.string(kAtomicRename).string(from).string(to); },
+            std::move(onReply));
+    } else {
+        // Without it the server renames only onto a free name: the old file stays.
+        sftp.send(
+            SftpType::Rename, [&](SftpRequest& r) { r.string(from).string(to); },
+            std::move(onReply));
+    }
+}
+
+void SftpRemoteFiles::placeMany(const std::vector<Upload>& files, const Settled& settled) {
+    session().offers(kAtomicRename);
+    std::vector<std::size_t> unrenamed;  // new files the server would not rename
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        paths.push_back(files[i].path);
+        sendRename(files[i].path, [&, i](const RemoteError* error) {
+            if (error && !files[i].replaces) return unrenamed.push_back(i);
+            settled(i, error);
+        });
+    }
+    run(batchName("Renaming", paths));
+    if (unrenamed.empty()) return;
+
+    // A server that renames nothing: a new file goes under its own name, as upload() sends
+    // it, and its temporary copy goes.
+    std::vector<Upload> direct;
+    for (const std::size_t i : unrenamed) direct.push_back({files[i].path, files[i].bytes, false});
+    uploadMany(direct, nullptr,
+               [&](std::size_t k, const RemoteError* error) { settled(unrenamed[k], error); });
+    std::vector<std::string> temporaries;
+    for (const auto& file : direct) temporaries.push_back(temporaryName(file.path));
+    removeMany(temporaries, [](std::size_t, const RemoteError*) {});
 }
 
 std::optional<RemoteEntry> SftpRemoteFiles::stored(const std::string& path) const {

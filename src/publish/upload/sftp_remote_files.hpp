@@ -45,9 +45,13 @@ class SftpRemoteFiles : public RemoteFiles {
     void uploadMany(const std::vector<Upload>& files, const Progress& progress,
                     const Settled& settled) override;
     void removeMany(const std::vector<std::string>& paths, const Settled& settled) override;
+    void placeMany(const std::vector<Upload>& files, const Settled& settled) override;
     std::optional<RemoteEntry> stored(const std::string& path) const override;
 
   private:
+    // Renames the temporary file of `path` over it; `done` is given the refusal, if any.
+    void sendRename(const std::string& path, std::function<void(const RemoteError*)> done);
+
     // The session, logged in first where there is none.
     SftpSession& session();
     // Runs the queued requests; a connection that failed is dropped.

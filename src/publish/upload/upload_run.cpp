@@ -496,7 +496,7 @@ UploadRun::Step UploadRun::sendStep(const Target& target) {
                     inFlight_[slot] = 0;
                     bytesFinished_ += bytes->size();
                     countBytes();
-                    recordSent(target, *bytes);
+                    recordSent(target, {bytes->size(), sha256Hex(*bytes)});
                 }};
 }
 
@@ -508,8 +508,7 @@ void UploadRun::forgetBeforeSending(const Target& target) {
     if (journal_->data().files.count(target.remote)) journal_->recordDeletion(target.remote);
 }
 
-void UploadRun::recordSent(const Target& target, const std::string& bytes) {
-    const ManifestEntry sent{bytes.size(), sha256Hex(bytes)};
+void UploadRun::recordSent(const Target& target, const ManifestEntry& sent) {
     journal_->recordUpload(target.remote, sent);
     sent_[target.remote] = sent;
     report_.uploaded.push_back(target.remote);
@@ -517,96 +516,36 @@ void UploadRun::recordSent(const Target& target, const std::string& bytes) {
     tell(true);
 }
 
-// A group on a connection that pipelines: all its files in one batch. Those refused alone go
-// again in the next batch, as attempt() tries a single file again; a failed connection is
-// tried again by attempt() with the files it left. Returns which files are settled.
-std::vector<char> UploadRun::sendPipelined(const std::vector<Target>& group) {
-    std::vector<char> settled(group.size(), 0);
-    std::vector<std::optional<std::string>> contents(group.size());
-    for (std::size_t i = 0; i < group.size(); ++i) {
-        contents[i] = readFileBytes(files_[group[i].file].hostPath);
-        const std::lock_guard lock(mutex_);
-        ++progress_.filesStarted;
-        if (contents[i]) continue;
-        report_.failed.push_back({group[i].remote, "the file cannot be read."});
-        settled[i] = 1;
-    }
-    for (int round = 1; !stopped_; ++round) {
-        std::vector<char> refused(group.size(), 0);
-        auto batch = [&] {
-            std::vector<std::size_t> pending;
-            std::vector<RemoteFiles::Upload> uploads;
-            for (std::size_t i = 0; i < group.size(); ++i) {
-                if (settled[i] || refused[i]) continue;
-                refuseOutsideSite(group[i].remote);
-                forgetBeforeSending(group[i]);
-                pending.push_back(i);
-                uploads.push_back({group[i].remote, *contents[i], group[i].replaces});
-            }
-            if (pending.empty()) return;
-            {
-                const std::lock_guard lock(mutex_);
-                progress_.currentFile = uploads.front().path;
-                tell(true);
-            }
-            slots_[0]->uploadMany(
-                uploads,
-                [&](std::uint64_t sent) {
-                    const std::lock_guard lock(mutex_);
-                    progress_.bytesDone = bytesFinished_ + sent;
-                    tell(false);
-                },
-                [&](std::size_t k, const RemoteError* error) {
-                    const std::size_t i = pending[k];
-                    const std::lock_guard lock(mutex_);
-                    if (!error) {
-                        bytesFinished_ += contents[i]->size();
-                        recordSent(group[i], *contents[i]);
-                        settled[i] = 1;
-                    } else if (error->kind() == RemoteError::Kind::Full) {
-                        noRoom(group[i].remote, *error);
-                        settled[i] = 1;
-                    } else if (round >= options_.attempts ||
-                               error->kind() == RemoteError::Kind::NotReplaced) {
-                        // A refused rename is refused again: the old file stays in place.
-                        report_.failed.push_back({group[i].remote, error->what()});
-                        settled[i] = 1;
-                    } else {
-                        refused[i] = 1;
-                    }
-                });
-        };
-        const auto first = std::find(settled.begin(), settled.end(), 0);
-        if (first == settled.end()) break;
-        if (!attempt(group[first - settled.begin()].remote, batch)) break;
-        if (std::find(refused.begin(), refused.end(), 1) == refused.end()) break;
-        pause(round);
-    }
-    return settled;
-}
-
-// Deletions on a connection that pipelines, in one batch, as sendPipelined sends.
-std::vector<char> UploadRun::removePipelined(const std::vector<std::string>& paths) {
-    std::vector<char> settled(paths.size(), 0);
+// Batches on a connection that pipelines: `operation` is given the items not yet settled as one
+// batch; those refused alone go again in the next batch, as attempt() tries a single file
+// again, and a failed connection is tried again by attempt() with the items it left. `done`
+// records an item that succeeded (with `mutex_` held). Returns which items are settled.
+std::vector<char> UploadRun::pipelinedBatches(const std::vector<std::string>& paths,
+                                              const BatchOperation& operation,
+                                              const std::function<void(std::size_t)>& done,
+                                              std::vector<char> settled) {
     for (int round = 1; !stopped_; ++round) {
         std::vector<char> refused(paths.size(), 0);
         auto batch = [&] {
             std::vector<std::size_t> pending;
-            std::vector<std::string> batchPaths;
             for (std::size_t i = 0; i < paths.size(); ++i) {
                 if (settled[i] || refused[i]) continue;
                 refuseOutsideSite(paths[i]);
                 pending.push_back(i);
-                batchPaths.push_back(paths[i]);
             }
             if (pending.empty()) return;
-            slots_[0]->removeMany(batchPaths, [&](std::size_t k, const RemoteError* error) {
+            operation(pending, [&](std::size_t k, const RemoteError* error) {
                 const std::size_t i = pending[k];
                 const std::lock_guard lock(mutex_);
                 if (!error) {
-                    recordDeleted(paths[i]);
+                    done(i);
                     settled[i] = 1;
-                } else if (round >= options_.attempts) {
+                } else if (error->kind() == RemoteError::Kind::Full) {
+                    noRoom(paths[i], *error);
+                    settled[i] = 1;
+                } else if (round >= options_.attempts ||
+                           error->kind() == RemoteError::Kind::NotReplaced) {
+                    // A refused rename is refused again: the old file stays in place.
                     report_.failed.push_back({paths[i], error->what()});
                     settled[i] = 1;
                 } else {
@@ -623,18 +562,109 @@ std::vector<char> UploadRun::removePipelined(const std::vector<std::string>& pat
     return settled;
 }
 
+// The whole plan on a connection that pipelines, in one batch: the first group's files as
+// upload() places them, the later groups' under their temporary names. Those are then renamed
+// into place group by group, each once the one before is on the server: a later group waits
+// one round trip, not the three of a batch of its own.
+void UploadRun::sendPipelined(const UploadPlan& plan) {
+    std::vector<Target> targets;
+    std::vector<std::size_t> groupOf;
+    for (std::size_t group = 0; group < plan.sends.size(); ++group) {
+        for (const auto& target : plan.sends[group]) {
+            targets.push_back(target);
+            groupOf.push_back(group);
+        }
+    }
+    if (targets.empty()) return;
+    auto isStaged = [&](std::size_t i) { return groupOf[i] != groupOf.front(); };
+    std::vector<std::string> paths;
+    std::vector<char> settled(targets.size(), 0);
+    std::vector<std::optional<std::string>> contents(targets.size());
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        paths.push_back(targets[i].remote);
+        contents[i] = readFileBytes(files_[targets[i].file].hostPath);
+        const std::lock_guard lock(mutex_);
+        ++progress_.filesStarted;
+        if (contents[i]) continue;
+        report_.failed.push_back({targets[i].remote, "the file cannot be read."});
+        settled[i] = 1;
+    }
+    std::vector<std::optional<ManifestEntry>> staged(targets.size());
+    settled = pipelinedBatches(
+        paths,
+        [&](const std::vector<std::size_t>& pending, const RemoteFiles::Settled& onSettled) {
+            std::vector<RemoteFiles::Upload> uploads;
+            for (const std::size_t i : pending) {
+                if (!isStaged(i)) forgetBeforeSending(targets[i]);
+                uploads.push_back({paths[i], *contents[i], targets[i].replaces, isStaged(i)});
+            }
+            {
+                const std::lock_guard lock(mutex_);
+                progress_.currentFile = uploads.front().path;
+                tell(true);
+            }
+            slots_[0]->uploadMany(
+                uploads,
+                [&](std::uint64_t sent) {
+                    const std::lock_guard lock(mutex_);
+                    progress_.bytesDone = bytesFinished_ + sent;
+                    tell(false);
+                },
+                onSettled);
+        },
+        [&](std::size_t i) {
+            bytesFinished_ += contents[i]->size();
+            const ManifestEntry sent{contents[i]->size(), sha256Hex(*contents[i])};
+            if (isStaged(i))
+                staged[i] = sent;
+            else
+                recordSent(targets[i], sent);
+        },
+        std::move(settled));
+
+    std::vector<char> placed = settled;
+    for (std::size_t group = groupOf.front() + 1; group < plan.sends.size(); ++group) {
+        std::vector<std::size_t> members;
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            if (groupOf[i] == group && staged[i]) members.push_back(i);
+        }
+        if (members.empty()) continue;
+        std::vector<std::string> memberPaths;
+        for (const std::size_t i : members) {
+            memberPaths.push_back(paths[i]);
+            placed[i] = 0;
+        }
+        const auto done = pipelinedBatches(
+            memberPaths,
+            [&](const std::vector<std::size_t>& pending, const RemoteFiles::Settled& onSettled) {
+                std::vector<RemoteFiles::Upload> batch;
+                for (const std::size_t k : pending) {
+                    const std::size_t i = members[k];
+                    batch.push_back({paths[i], *contents[i], targets[i].replaces, true});
+                }
+                slots_[0]->placeMany(batch, onSettled);
+            },
+            [&](std::size_t k) { recordSent(targets[members[k]], *staged[members[k]]); },
+            std::vector<char>(members.size(), 0));
+        for (std::size_t k = 0; k < members.size(); ++k) placed[members[k]] = done[k];
+    }
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (!placed[i]) report_.notTried.push_back(paths[i]);
+    }
+}
+
 bool UploadRun::pipelined() const {
     return slots_[0] && slots_[0]->pipelines();
 }
 
 // The groups of the plan, each once the one before is on the server.
 void UploadRun::send(const UploadPlan& plan) {
+    if (ready_ && !stopped_ && pipelined()) return sendPipelined(plan);
     for (const auto& group : plan.sends) {
         std::vector<Step> steps;
         for (const auto& target : group) steps.push_back(sendStep(target));
-        const auto done = !(ready_ && !stopped_) ? std::vector<char>(steps.size())
-                          : pipelined()          ? sendPipelined(group)
-                                                 : runSteps(steps, true);
+        const auto done =
+            !(ready_ && !stopped_) ? std::vector<char>(steps.size()) : runSteps(steps, true);
         for (std::size_t i = 0; i < steps.size(); ++i) {
             if (!done[i]) report_.notTried.push_back(steps[i].path);
         }
@@ -751,6 +781,18 @@ void UploadRun::refuseOutsideSite(const std::string& path) {
                           "The path " + printableName(path) +
                               " lies outside the site's folders; nothing was done to it.");
     }
+}
+
+// Deletions on a connection that pipelines, in one batch.
+std::vector<char> UploadRun::removePipelined(const std::vector<std::string>& paths) {
+    return pipelinedBatches(
+        paths,
+        [&](const std::vector<std::size_t>& pending, const RemoteFiles::Settled& onSettled) {
+            std::vector<std::string> batch;
+            for (const std::size_t i : pending) batch.push_back(paths[i]);
+            slots_[0]->removeMany(batch, onSettled);
+        },
+        [&](std::size_t i) { recordDeleted(paths[i]); }, std::vector<char>(paths.size(), 0));
 }
 
 void UploadRun::deleteObsolete(const UploadPlan& plan) {

@@ -72,11 +72,19 @@ class UploadRun {
     Step sendStep(const Target& target);
     Step deleteStep(const std::string& path);
     void forgetBeforeSending(const Target& target);
-    void recordSent(const Target& target, const std::string& bytes);  // with `mutex_` held
-    void recordDeleted(const std::string& path);                      // with `mutex_` held
-    // A connection that keeps many requests in flight takes each group as one batch.
+    void recordSent(const Target& target, const ManifestEntry& sent);  // with `mutex_` held
+    void recordDeleted(const std::string& path);                       // with `mutex_` held
+    // A connection that keeps many requests in flight takes the plan's files in batches.
     bool pipelined() const;
-    std::vector<char> sendPipelined(const std::vector<Target>& group);
+    // One batch of the items at `pending` (indices into the run's list), each settled through
+    // the callback as RemoteFiles' batch operations settle them.
+    using BatchOperation = std::function<void(const std::vector<std::size_t>& pending,
+                                              const RemoteFiles::Settled& settled)>;
+    std::vector<char> pipelinedBatches(const std::vector<std::string>& paths,
+                                       const BatchOperation& operation,
+                                       const std::function<void(std::size_t)>& done,
+                                       std::vector<char> settled);
+    void sendPipelined(const UploadPlan& plan);
     std::vector<char> removePipelined(const std::vector<std::string>& paths);
 
     const std::vector<LocalFile>& files_;
