@@ -20,6 +20,7 @@ using namespace tarvomen::testing;
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 constexpr const char* kUser = TestAccount::kUser;
 constexpr const char* kPassword = TestAccount::kPassword;
@@ -109,6 +110,41 @@ TEST_F(SftpServerTest, TheHomePageIsNeverMissingWhileItIsReplaced) {
     EXPECT_EQ(gaps, 0);
     EXPECT_GT(reads, 100);
     EXPECT_THAT(onServer("Tarvomen/index.html"), HasSubstr("version 14"));
+}
+
+// A server that a run has published to before is asked about the site's files, all at once,
+// instead of having its folders listed: what was changed there is left alone and reported, what
+// was lost is sent again, a file left under a temporary name goes, and a file of the owner's
+// own stays.
+TEST_F(SftpServerTest, AKnownServerShowsWhatChangedThere) {
+    const auto log = TestAccount::home() / "tap.log";
+    start("/usr/bin/python3 " TARVOMEN_SFTP_TAP " " + log.string());
+    ASSERT_TRUE(publishTo(site, server->host(), kUser, kPassword).succeeded());
+    std::filesystem::remove(log);
+    const auto www = TestAccount::home() / "www";
+    writeFile(www / "Tarvomen/1.html", "fixed by hand on the server");
+    std::filesystem::remove(www / "tarvomen/Link211.html");
+    writeFile(www / "Tarvomen/Link211.html.tarvomen-upload", "left by a run that died");
+    writeFile(www / "Tarvomen/mine.txt", "the owner's own");
+
+    const PublishReport kept = publishTo(site, server->host(), kUser, kPassword);
+    EXPECT_FALSE(kept.succeeded());
+    EXPECT_EQ(kept.remoteChanges, std::vector<std::string>{"Tarvomen/1.html"});
+    EXPECT_EQ(kept.uploaded, std::vector<std::string>{"tarvomen/Link211.html"});
+    EXPECT_EQ(kept.deleted, std::vector<std::string>{"Tarvomen/Link211.html.tarvomen-upload"});
+    EXPECT_EQ(onServer("Tarvomen/1.html"), "fixed by hand on the server");
+    EXPECT_EQ(onServer("tarvomen/Link211.html"), site.files["Link211.html"]);
+    EXPECT_EQ(onServer("Tarvomen/mine.txt"), "the owner's own");
+    const std::string requests = readFile(log);
+    EXPECT_THAT(requests, HasSubstr(" lstat "));
+    EXPECT_THAT(requests, Not(HasSubstr(" opendir ")));
+
+    auto overwrite = fastOptions();
+    overwrite.overwriteRemoteChanges = true;
+    const PublishReport replaced = publishTo(site, server->host(), kUser, kPassword, overwrite);
+    ASSERT_TRUE(replaced.succeeded()) << formatReport(replaced);
+    EXPECT_EQ(replaced.uploaded, std::vector<std::string>{"Tarvomen/1.html"});
+    EXPECT_EQ(onServer("Tarvomen/1.html"), site.files["1.html"]);
 }
 
 // The files of all groups travel together, but each group takes its names only once the one

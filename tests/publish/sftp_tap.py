@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """An SFTP subsystem for sshd that hands every packet on to OpenSSH's sftp-server and notes, in
 the order they pass, each request and each reply that concern a file, with the file's path:
-  request ID KIND PATH      (KIND: open, write, fstat, close, rename)
+  request ID KIND PATH      (KIND: open, write, fstat, close, rename, lstat, opendir)
   reply ID PATH
 Usage: sftp_tap.py LOG"""
 import os
@@ -10,7 +10,7 @@ import struct
 import subprocess
 import sys
 
-KINDS = {3: "open", 4: "close", 6: "write", 8: "fstat", 200: "rename"}
+KINDS = {3: "open", 4: "close", 6: "write", 7: "lstat", 8: "fstat", 11: "opendir", 200: "rename"}
 
 server = subprocess.Popen(["/usr/lib/openssh/sftp-server"], stdin=subprocess.PIPE,
                           stdout=subprocess.PIPE, bufsize=0)
@@ -30,7 +30,7 @@ def on_request(packet):
         return
     (rid,) = struct.unpack(">I", packet[1:5])
     first, at = string_at(packet, 5)
-    if kind == 3:
+    if kind in (3, 7, 11):
         path = first
     elif kind == 200:
         if first != b"posix-rename@openssh.com":

@@ -59,6 +59,10 @@ void RemoteFiles::placeMany(const std::vector<Upload>&, const Settled&) {
     throw std::logic_error("staged uploads need a connection that pipelines");
 }
 
+std::vector<std::optional<RemoteEntry>> RemoteFiles::lookUpMany(const std::vector<std::string>&) {
+    throw std::logic_error("looking up many paths needs a connection that pipelines");
+}
+
 void RemoteFiles::removeMany(const std::vector<std::string>& paths, const Settled& settled) {
     for (std::size_t i = 0; i < paths.size(); ++i) settle(i, settled, [&] { remove(paths[i]); });
 }

@@ -119,6 +119,10 @@ class RemoteFiles {
     // replaces none and that the server will not rename is sent under its own name instead, as
     // upload() sends a new file.
     virtual void placeMany(const std::vector<Upload>& files, const Settled& settled);
+    // What the server holds at each path (a file with its size and time, or a folder), or
+    // nothing where it holds nothing, in one batch. Only a connection that pipelines answers.
+    virtual std::vector<std::optional<RemoteEntry>> lookUpMany(
+        const std::vector<std::string>& paths);
     // The size and time of a file this connection sent, as the server told them right after
     // the file had all arrived; nothing where it did not (its folder is then listed).
     virtual std::optional<RemoteEntry> stored(const std::string& path) const {

@@ -18,6 +18,7 @@ enum class SftpType : std::uint8_t {
     Open = 3,
     Close = 4,
     Write = 6,
+    Lstat = 7,
     Fstat = 8,
     Opendir = 11,
     Readdir = 12,

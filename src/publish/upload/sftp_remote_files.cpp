@@ -40,6 +40,13 @@ RemoteError refused(const std::string& what, const SftpStatus& status) {
             what + " failed: the server answered " + described(status) + "."};
 }
 
+// An entry as a listing gives it.
+RemoteEntry entryOf(std::string name, const SftpAttributes& attributes) {
+    const bool folder = attributes.folder();
+    return {std::move(name), folder, folder ? std::nullopt : attributes.size,
+            attributes.modified ? std::to_string(*attributes.modified) : std::string()};
+}
+
 std::string temporaryName(const std::string& path) {
     const auto [folder, name] = splitFolderAndName(path);
     return (folder.empty() ? "" : folder + "/") + name + kTemporarySuffix;
@@ -152,12 +159,8 @@ std::vector<std::optional<std::vector<RemoteEntry>>> SftpRemoteFiles::listMany(
                         f.bytes += reply.body.size();
                         for (auto& entry : decodeNames(reply.body)) {
                             if (entry.name == "." || entry.name == "..") continue;
-                            const bool folder = entry.attributes.folder();
-                            const auto& modified = entry.attributes.modified;
                             listings[i]->push_back(
-                                {std::move(entry.name), folder,
-                                 folder ? std::nullopt : entry.attributes.size,
-                                 modified ? std::to_string(*modified) : std::string()});
+                                entryOf(std::move(entry.name), entry.attributes));
                         }
                         if (listings[i]->size() > kMaxListingEntries ||
                             f.bytes > kMaxListingBytes) {
@@ -258,11 +261,9 @@ void SftpRemoteFiles::uploadMany(const std::vector<Upload>& files, const Progres
                 if (!is(reply, SftpType::Attrs)) return;
                 SftpFields fields(reply.body);
                 const SftpAttributes attributes = decodeAttributes(fields);
-                if (!attributes.size) return;
-                const auto [folder, name] = splitFolderAndName(files[i].path);
-                stored_[files[i].path] = {
-                    name, false, attributes.size,
-                    attributes.modified ? std::to_string(*attributes.modified) : std::string()};
+                if (!attributes.size || attributes.folder()) return;
+                stored_[files[i].path] =
+                    entryOf(splitFolderAndName(files[i].path).second, attributes);
             });
         sftp.send(
             SftpType::Close, [&](SftpRequest& r) { r.string(handle); },
@@ -360,6 +361,32 @@ void SftpRemoteFiles::placeMany(const std::vector<Upload>& files, const Settled&
     std::vector<std::string> temporaries;
     for (const auto& file : direct) temporaries.push_back(temporaryName(file.path));
     removeMany(temporaries, [](std::size_t, const RemoteError*) {});
+}
+
+std::vector<std::optional<RemoteEntry>> SftpRemoteFiles::lookUpMany(
+    const std::vector<std::string>& paths) {
+    SftpSession& sftp = session();
+    std::vector<std::optional<RemoteEntry>> found(paths.size());
+    std::optional<RemoteError> error;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string target = login_.host.commandPath(paths[i]);
+        sftp.send(
+            SftpType::Lstat, [&](SftpRequest& r) { r.string(target); },
+            [&, i](const SftpPacket& reply) {
+                if (is(reply, SftpType::Attrs)) {
+                    SftpFields fields(reply.body);
+                    found[i] =
+                        entryOf(splitFolderAndName(paths[i]).second, decodeAttributes(fields));
+                    return;
+                }
+                const SftpStatus status = expectStatus(reply);
+                if (status.code != SftpStatusCode::NoSuchFile && !error)
+                    error = refused("Looking up " + paths[i], status);
+            });
+    }
+    run(batchName("Looking up", paths));
+    if (error) throw *error;
+    return found;
 }
 
 std::optional<RemoteEntry> SftpRemoteFiles::stored(const std::string& path) const {

@@ -46,6 +46,8 @@ class SftpRemoteFiles : public RemoteFiles {
                     const Settled& settled) override;
     void removeMany(const std::vector<std::string>& paths, const Settled& settled) override;
     void placeMany(const std::vector<Upload>& files, const Settled& settled) override;
+    std::vector<std::optional<RemoteEntry>> lookUpMany(
+        const std::vector<std::string>& paths) override;
     std::optional<RemoteEntry> stored(const std::string& path) const override;
 
   private:

@@ -30,6 +30,15 @@ const RemoteEntry* listedEntry(const RemoteListings* listings, const std::string
 
 }  // namespace
 
+RemotePlaces remotePlaces(const std::string& relative, bool caseSensitive) {
+    RemotePlaces places;
+    places.paths.push_back(std::string(kRemoteFolder) + "/" + relative);
+    if (relative.find('/') != std::string::npos) return places;
+    places.group = foldCase(relative) == kHomePage ? 2 : 1;
+    if (caseSensitive) places.paths.push_back(std::string(kMirrorFolder) + "/" + relative);
+    return places;
+}
+
 const RemoteEntry* findEntry(const std::vector<RemoteEntry>& entries, const std::string& name,
                              bool caseSensitive) {
     for (const auto& entry : entries) {
@@ -87,14 +96,8 @@ UploadPlan planUpload(const std::vector<LocalFile>& files,
     };
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (!local[i]) continue;
-        const std::string& relative = files[i].relative;
-        if (relative.find('/') != std::string::npos) {
-            place(0, std::string(kRemoteFolder) + "/" + relative, i);
-            continue;
-        }
-        const std::size_t group = foldCase(relative) == kHomePage ? 2 : 1;
-        place(group, std::string(kRemoteFolder) + "/" + relative, i);
-        if (caseSensitive) place(group, std::string(kMirrorFolder) + "/" + relative, i);
+        const RemotePlaces places = remotePlaces(files[i].relative, caseSensitive);
+        for (const auto& path : places.paths) place(places.group, path, i);
     }
 
     // A home page is never deleted: the site must keep one.

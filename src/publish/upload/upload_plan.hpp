@@ -55,6 +55,15 @@ UploadPlan planUpload(const std::vector<LocalFile>& files,
                       const ManifestData& manifest, const RemoteListings* listings,
                       bool caseSensitive, bool overwriteRemoteChanges = false);
 
+// Where a site file goes on the server: "Tarvomen/<relative>", and for a page also
+// "tarvomen/<relative>" where names are case-sensitive. The group it is sent in: 0 a medium,
+// 1 a page, 2 the home page.
+struct RemotePlaces {
+    std::size_t group = 0;
+    std::vector<std::string> paths;
+};
+RemotePlaces remotePlaces(const std::string& relative, bool caseSensitive);
+
 // The entry of `name` in a listing: by its exact name, else, where names ignore case, by its
 // name in any case.
 const RemoteEntry* findEntry(const std::vector<RemoteEntry>& entries, const std::string& name,

@@ -368,15 +368,55 @@ void UploadRun::listKnownServer() {
     std::vector<std::string> folders = {kRemoteFolder, kRemoteDataFolder};
     if (caseSensitive_) folders.push_back(kMirrorFolder);
     RemoteListings got;
-    const auto done = listFolders(folders, got);
-    const bool all = std::all_of(done.begin(), done.end(), [](char d) { return d; });
+    if (!(pipelined() && lookUpKnownFiles(folders, got))) {
+        got.clear();
+        const auto done = listFolders(folders, got);
+        if (!std::all_of(done.begin(), done.end(), [](char d) { return d; })) return;
+    }
     auto exists = [&](const char* folder) { return got[folder] && !got[folder]->empty(); };
-    if (!all || !exists(kRemoteFolder) || (caseSensitive_ && !exists(kMirrorFolder))) return;
+    if (!exists(kRemoteFolder) || (caseSensitive_ && !exists(kMirrorFolder))) return;
     const bool dataListed = listed(*got[kRemoteFolder], kDataFolder, caseSensitive_);
     if (!dataListed && hasMedia_) return;
     if (!dataListed || !got[kRemoteDataFolder]) got[kRemoteDataFolder].emplace();
     listings_ = std::move(got);
     listed_ = true;
+}
+
+// On a connection that pipelines, the server is asked about each path the plan looks at (the
+// site's files, those earlier runs sent, each under its temporary name too, and the folders) in
+// one round trip, instead of listing the folders in two. What the folders hold beside these
+// does not matter to the plan. `got` is given listings of the folders that hold just what was
+// found. False where the server did not answer so: the folders are then listed.
+bool UploadRun::lookUpKnownFiles(const std::vector<std::string>& folders, RemoteListings& got) {
+    std::set<std::string> known;
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        if (!local_[i]) continue;
+        for (auto& path : remotePlaces(files_[i].relative, caseSensitive_).paths)
+            known.insert(std::move(path));
+    }
+    for (const auto& [path, stored] : manifest_.files) known.insert(path);
+    std::vector<std::string> paths = folders;
+    for (const auto& path : known) {
+        if (!isSitePath(path)) continue;
+        paths.push_back(path);
+        paths.push_back(path + kTemporarySuffix);
+    }
+    std::vector<std::optional<RemoteEntry>> found;
+    try {
+        found = slots_[0]->lookUpMany(paths);
+    } catch (const RemoteError&) {
+        return false;
+    }
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        if (found[i] && found[i]->folder) got[folders[i]].emplace();
+    }
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (!found[i]) continue;
+        const auto [folder, name] = splitFolderAndName(paths[i]);
+        const auto listing = got.find(folder);
+        if (listing != got.end() && listing->second) listing->second->push_back(*found[i]);
+    }
+    return true;
 }
 
 // The site's folders on the server: the remote folder listed, the missing ones made at once

@@ -50,6 +50,7 @@ class UploadRun {
     std::vector<char> listFolders(const std::vector<std::string>& folders, RemoteListings& got);
     bool openFirstConnection(std::size_t wanted);
     void listKnownServer();
+    bool lookUpKnownFiles(const std::vector<std::string>& folders, RemoteListings& got);
     bool listAndMakeFolders();
     std::map<std::string, bool> makeFolders(RemoteFiles& remote,
                                             const std::vector<std::string>& folders);
