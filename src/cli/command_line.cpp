@@ -159,7 +159,12 @@ class CommandLine {
         } catch (const CLI::ParseError& error) {
             const Declared* chosen = this->chosen();
             const std::string name = chosen ? std::string(" ") + chosen->command->name : "";
-            std::string message = escapeControls(error.what());
+            // CLI11 tells a missing argument before an unknown one; the unknown one is the
+            // likelier mistake ("show --pasword page").
+            const bool unknownToo = dynamic_cast<const CLI::RequiredError*>(&error) && chosen &&
+                                    !chosen->app->remaining().empty();
+            std::string message = escapeControls(
+                unknownToo ? CLI::ExtrasError(chosen->app->remaining()).what() : error.what());
             if (message.ends_with('.')) message.pop_back();
             err << "tarvomen-cli" << name << ": " << message << " (try tarvomen-cli" << name
                 << " --help)\n";
