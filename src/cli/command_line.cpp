@@ -250,6 +250,7 @@ int runParsed(const Command& command, Context& context) {
 
 std::any parseArguments(CommandDeclaration declare, const std::vector<std::string>& args) {
     CLI::App app;
+    app.set_help_flag();  // a handler run by itself has no help to show
     std::any arguments = declare(app);
     try {
         parse(app, args);
