@@ -62,19 +62,10 @@ void printJson(std::ostream& out, const std::vector<check::Finding>& findings) {
 }  // namespace
 
 int runCheck(Context& context) {
-    bool json = false;
+    const auto& arguments = context.arguments<CheckArguments>();
+    const bool json = arguments.json;
     check::CheckOptions options;
-    for (std::size_t i = 0; i < context.args.size(); ++i) {
-        const std::string& arg = context.args[i];
-        if (arg == "--json") {
-            json = true;
-        } else if (arg == "--limit" && i + 1 < context.args.size()) {
-            options.sizeLimit = static_cast<std::uintmax_t>(
-                parseNumberArgument(context.args[++i], 1, 2'000'000'000, "The size limit (bytes)"));
-        } else {
-            throw UsageError("check takes --json and --limit BYTES, not \"" + arg + "\".");
-        }
-    }
+    if (arguments.sizeLimit) options.sizeLimit = static_cast<std::uintmax_t>(*arguments.sizeLimit);
     context.openSiteFiles();
     std::vector<check::Finding> findings = check::checkSite(context.state, options);
     for (auto& hint : check::checkRecords(context.state)) findings.push_back(std::move(hint));

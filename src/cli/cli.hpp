@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/arguments.hpp"
 #include "platform/error.hpp"
 #include "store/app_state.hpp"
 
@@ -16,7 +18,8 @@ class PreviewingShell;
 
 namespace tarvomen::cli {
 
-// Wrong use of the command line: the message is printed with the usage and the exit status is 2.
+// Wrong use of the command line found by a command itself (a record number out of range): the
+// message is printed with the usage and the exit status is 2.
 class UsageError : public Error {
   public:
     using Error::Error;
@@ -30,6 +33,13 @@ inline constexpr int kExitFailure = 1;  // the work failed: a record file could 
                                         // PROFILE first!")
 inline constexpr int kExitUsage = 2;    // wrong use of the command line or refused input
 
+// Declares a command's options and arguments on its CLI::App (cli/arguments.hpp) and returns
+// what parsing fills, for Context::parsed.
+using CommandDeclaration = std::any (*)(CLI::App&);
+
+// Parses `args` as a command's arguments declared by `declare`; throws UsageError for wrong use.
+std::any parseArguments(CommandDeclaration declare, const std::vector<std::string>& args);
+
 struct Context {
     AppState& state;
     std::vector<std::string> args;  // the command's own arguments
@@ -37,6 +47,15 @@ struct Context {
     std::ostream& err;
     // How openSiteFiles() opens the record files: for writing only for commands that write.
     RecordFile::Access recordAccess = RecordFile::Access::ReadWrite;
+    // The command's arguments as parsed (cli/arguments.hpp), read with arguments<T>().
+    std::any parsed{};
+
+    // The command's arguments; a handler run by itself parses `args` here.
+    template <typename Arguments>
+    const Arguments& arguments() {
+        if (!parsed.has_value()) parsed = parseArguments(&declareArguments<Arguments>, args);
+        return *std::any_cast<const std::shared_ptr<const Arguments>&>(parsed);
+    }
 
     // Opens the three record files as the main menu does, with `ColorCodes` filled, and
     // reports what their layout has to say (stray bytes) on the error stream.
@@ -49,6 +68,7 @@ struct Command {
     const char* name;
     const char* usage;    // "show page | product N | style N"
     const char* summary;  // one line for --help
+    CommandDeclaration declare;
     CommandHandler run;
     bool writesRecords = false;  // opens the record files for writing
 };
@@ -62,9 +82,10 @@ const std::vector<Command>& commands();
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    FontList& fonts);
 
-// Runs `command` in `context` and maps its outcome to the exit status: a UsageError or refused
-// text is 2, any other failure 1, and a record file that fails to close turns success into 1.
-// Failures are printed on the context's error stream.
+// Parses the context's arguments as the command's and runs `command` in `context`, as
+// runCommandLine does: --help prints the command's help, wrong use is 2, a refused text is 2,
+// any other failure 1, and a record file that fails to close turns success into 1. Failures are
+// printed on the context's error stream.
 int runCommand(const Command& command, Context& context);
 
 // Tells on the error stream that the value of `field` in `record` ("product 3") was longer than
@@ -77,6 +98,7 @@ int parseNumberArgument(const std::string& text, int low, int high, const std::s
 
 // Command handlers, one file each.
 int runInit(Context& context);
+int layOutDrive(Context& context);  // init without --demo
 int runShow(Context& context);
 int runSet(Context& context);
 int runServe(Context& context);

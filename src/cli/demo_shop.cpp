@@ -413,28 +413,11 @@ void writeDemoShop(AppState& state) {
     GetMediaParm(state);
 }
 
-bool wantsDemo(const std::vector<std::string>& initArguments) {
-    return std::any_of(initArguments.begin(), initArguments.end(),
-                       [](const std::string& a) { return a == "--demo" || a == "--force"; });
-}
-
 int runInitDemo(Context& context) {
-    bool demo = false;
-    bool force = false;
-    for (const auto& option : context.args) {
-        if (option == "--demo") {
-            demo = true;
-        } else if (option == "--force") {
-            force = true;
-        } else {
-            throw UsageError("unknown option \"" + option + "\".");
-        }
-    }
-    if (!demo) throw UsageError("--force only goes with --demo.");
+    const bool force = context.arguments<InitArguments>().force;
     const fs::path assets = findDataFolder();
 
-    context.args.clear();
-    if (const int status = runInit(context); status != kExitOk) return status;
+    if (const int status = layOutDrive(context); status != kExitOk) return status;
     AppState& state = context.state;
     if (!force && hasShop(state)) {
         context.err << "This drive already holds a shop; its records were left as they are. "

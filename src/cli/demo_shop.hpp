@@ -17,9 +17,6 @@ bool hasShop(const AppState& state);
 // are taken from the font list by name where it has them.
 void writeDemoShop(AppState& state);
 
-// Whether the init arguments ask for the demo shop (--demo, --force).
-bool wantsDemo(const std::vector<std::string>& initArguments);
-
 // init --demo [--force]: lays the drive out as init does, refuses a drive that holds a shop
 // unless --force is given, copies the sample media and demo pictures of the data folder
 // (findDataFolder) onto the drive and writes the demo shop.

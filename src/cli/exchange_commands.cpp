@@ -49,23 +49,10 @@ void writeWholeFile(const std::string& path, const std::string& bytes, bool owne
 }  // namespace
 
 int runExport(Context& context) {
-    std::string format = "json", file;
-    bool withPassword = false;
-    for (std::size_t i = 0; i < context.args.size(); ++i) {
-        const std::string& arg = context.args[i];
-        if (arg == "--format" && i + 1 < context.args.size()) {
-            format = context.args[++i];
-            if (format != "json" && format != "csv") {
-                throw UsageError("--format is json or csv, not \"" + format + "\".");
-            }
-        } else if (arg == "--with-password") {
-            withPassword = true;
-        } else if (file.empty() && !arg.starts_with("--")) {
-            file = arg;
-        } else {
-            throw UsageError("unknown option \"" + arg + "\".");
-        }
-    }
+    const auto& arguments = context.arguments<ExportArguments>();
+    const std::string& format = arguments.format;
+    const std::string& file = arguments.file;
+    const bool withPassword = arguments.withPassword;
     context.openSiteFiles();
     const std::string bytes = format == "csv" ? exchange::exportProductsCsv(context.state)
                                               : exchange::exportJson(context.state, withPassword);
@@ -78,18 +65,9 @@ int runExport(Context& context) {
 }
 
 int runImport(Context& context) {
-    std::string file;
-    bool dryRun = false;
-    for (const auto& arg : context.args) {
-        if (arg == "--dry-run") {
-            dryRun = true;
-        } else if (file.empty() && !arg.starts_with("--")) {
-            file = arg;
-        } else {
-            throw UsageError("unknown option \"" + arg + "\".");
-        }
-    }
-    if (file.empty()) throw UsageError("name the file to import (an export, JSON or CSV).");
+    const auto& arguments = context.arguments<ImportArguments>();
+    const std::string& file = arguments.file;
+    const bool dryRun = arguments.dryRun;
     std::string document;
     if (file == "-") {
         document.assign(std::istreambuf_iterator<char>(std::cin), {});

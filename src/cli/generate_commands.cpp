@@ -1,6 +1,5 @@
 // generate, preview and link: the generate command of the pickers for the home page (the whole
 // site), a product (its preview page) or a link page, on the record files of the drive.
-#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -17,41 +16,10 @@ using generator::DescribeMediaFailures;
 using generator::Generate;
 using generator::GenerationResult;
 
-struct Options {
-    std::vector<std::string> positional;
-    bool boxed = false;
-    bool fromDetail = false;
-    bool shopCart = false;
-    bool open = false;
-};
-
-// `allowed` lists the options besides --open that the command takes.
-Options parseOptions(const std::vector<std::string>& args,
-                     std::initializer_list<std::string_view> allowed) {
-    Options options;
-    for (const std::string& arg : args) {
-        const bool known = arg == "--open" || std::find(allowed.begin(), allowed.end(),
-                                                        std::string_view(arg)) != allowed.end();
-        if (arg.starts_with("-") && !known) throw UsageError("unknown option \"" + arg + "\".");
-        if (arg == "--open") {
-            options.open = true;
-        } else if (arg == "--boxed") {
-            options.boxed = true;
-        } else if (arg == "--from-detail") {
-            options.fromDetail = true;
-        } else if (arg == "--shopcart") {
-            options.shopCart = true;
-        } else {
-            options.positional.push_back(arg);
-        }
-    }
-    return options;
-}
-
 // The program as the pickers find it: the record files open, the page record in memory, the
 // run options as the style picker sets them when it opens for the home page (Normal, From
 // Profile, ShopCart Off) unless the options change them.
-void prepareState(Context& context, const Options& options) {
+void prepareState(Context& context, const RunOptionFlags& options = {}) {
     context.openSiteFiles();
     AppState& state = context.state;
     state.Page = state.files.readPage(1);
@@ -102,29 +70,24 @@ int generatePage(Context& context, const PageSelection& page, const char* comman
 }  // namespace
 
 int runGenerate(Context& context) {
-    const Options options = parseOptions(context.args, {"--boxed", "--from-detail", "--shopcart"});
-    if (!options.positional.empty()) {
-        throw UsageError("unexpected argument \"" + options.positional.front() + "\".");
-    }
-    prepareState(context, options);
-    return generatePage(context, PageSelection::HomePage(), "generate", options.open);
+    const auto& arguments = context.arguments<GenerateArguments>();
+    prepareState(context, arguments.run);
+    return generatePage(context, PageSelection::HomePage(), "generate", arguments.open);
 }
 
 int runPreview(Context& context) {
-    const Options options = parseOptions(context.args, {});
-    if (options.positional.size() != 1) throw UsageError("name one product: preview N.");
-    const int product = parseNumberArgument(options.positional[0], 1, 30, "The product number");
-    prepareState(context, options);
-    return generatePage(context, PageSelection::ProductPage(product), "preview", options.open);
+    const auto& arguments = context.arguments<PreviewArguments>();
+    prepareState(context);
+    return generatePage(context, PageSelection::ProductPage(arguments.product), "preview",
+                        arguments.open);
 }
 
 int runLink(Context& context) {
-    const Options options = parseOptions(context.args, {});
-    if (options.positional.size() != 1) throw UsageError("name the link page: link 2 or link 3.");
-    const int linkNo = parseNumberArgument(options.positional[0], 2, 3, "The link page");
-    prepareState(context, options);
-    return generatePage(context, PageSelection::LinkPage(static_cast<std::int16_t>(linkNo)), "link",
-                        options.open);
+    const auto& arguments = context.arguments<LinkArguments>();
+    prepareState(context);
+    return generatePage(context,
+                        PageSelection::LinkPage(static_cast<std::int16_t>(arguments.linkNo)),
+                        "link", arguments.open);
 }
 
 }  // namespace tarvomen::cli

@@ -165,50 +165,21 @@ bool bringSiteUpToDate(Context& context, const std::optional<generator::RunOptio
 }  // namespace
 
 int runPublish(Context& context) {
-    bool allowPlainFtp = false;
+    const auto& arguments = context.arguments<PublishArguments>();
+    const bool allowPlainFtp = arguments.allowPlainFtp;
     publish::UploadOptions options;
-    std::optional<std::string> accepted;
-    bool generate = false;
-    bool undo = false;
-    bool test = false;
-    generator::RunOptions runOptions;      // the whole-site generation's, as `generate` takes them
-    std::optional<std::string> runOption;  // --boxed, --from-detail or --shopcart, if given
+    options.dryRun = arguments.dryRun;
+    options.overwriteRemoteChanges = arguments.overwriteRemoteChanges;
+    if (arguments.connections) options.connections = *arguments.connections;
+    const std::optional<std::string>& accepted = arguments.acceptedFingerprint;
+    const bool generate = arguments.generate;
+    const bool undo = arguments.undo;
+    const bool test = arguments.test;
+    generator::RunOptions runOptions;  // the whole-site generation's, as `generate` takes them
+    runOptions.normal = !arguments.run.boxed;
+    runOptions.fromProfile = !arguments.run.fromDetail;
+    runOptions.shopCart = arguments.run.shopCart;
     AppState& state = context.state;
-    for (std::size_t i = 0; i < context.args.size(); ++i) {
-        const std::string& arg = context.args[i];
-        if (arg == "--allow-plain-ftp") {
-            allowPlainFtp = true;
-        } else if (arg == "--dry-run") {
-            options.dryRun = true;
-        } else if (arg == "--overwrite-remote-changes") {
-            options.overwriteRemoteChanges = true;
-        } else if (arg == "--connections" && i + 1 < context.args.size()) {
-            options.connections = parseNumberArgument(context.args[++i], 1, 16, "--connections");
-        } else if (arg.rfind("--accept-certificate=", 0) == 0) {
-            accepted = arg.substr(21);
-        } else if (arg == "--generate") {
-            generate = true;
-        } else if (arg == "--undo") {
-            undo = true;
-        } else if (arg == "--test") {
-            test = true;
-        } else if (arg == "--boxed") {
-            runOptions.normal = false;
-            runOption = arg;
-        } else if (arg == "--from-detail") {
-            runOptions.fromProfile = false;
-            runOption = arg;
-        } else if (arg == "--shopcart") {
-            runOptions.shopCart = true;
-            runOption = arg;
-        } else {
-            throw UsageError("unknown option \"" + arg + "\".");
-        }
-    }
-    if (runOption && !generate) throw UsageError(*runOption + " goes with --generate.");
-    if (undo + test + generate > 1) {
-        throw UsageError("--undo, --test and --generate go one at a time.");
-    }
     context.openSiteFiles();
     const auto target = publish::PublishTarget::fromPage(state.files.readPage(1));
     if (test) return testConnection(context, target, allowPlainFtp, options, accepted);

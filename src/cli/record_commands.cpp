@@ -79,10 +79,11 @@ struct Printer {
 }  // namespace
 
 int runInit(Context& context) {
-    if (wantsDemo(context.args)) return runInitDemo(context);  // init --demo [--force]
-    for (const auto& option : context.args) {
-        throw UsageError("unknown option \"" + option + "\".");
-    }
+    if (context.arguments<InitArguments>().demo) return runInitDemo(context);
+    return layOutDrive(context);
+}
+
+int layOutDrive(Context& context) {
     Drive& drive = context.state.drive;
     shell::layOutProgramFolder(
         drive, shell::sampleMediaFolder());  // the sample themes, where they are found
@@ -98,10 +99,9 @@ int runInit(Context& context) {
 }
 
 int runShow(Context& context) {
-    std::vector<std::string> args = context.args;
-    const auto option = std::find(args.begin(), args.end(), "--show-password");
-    const bool showPassword = option != args.end();
-    if (showPassword) args.erase(option);
+    const auto& arguments = context.arguments<ShowArguments>();
+    const std::vector<std::string>& args = arguments.record;
+    const bool showPassword = arguments.showPassword;
     const Target target = parseTarget(args);
     if (args.size() > target.firstAssignment) {
         throw UsageError("show takes no further arguments.");
@@ -133,8 +133,9 @@ int runShow(Context& context) {
 }
 
 int runSet(Context& context) {
-    const Target target = parseTarget(context.args);
-    if (context.args.size() <= target.firstAssignment) {
+    const std::vector<std::string>& args = context.arguments<SetArguments>().recordAndValues;
+    const Target target = parseTarget(args);
+    if (args.size() <= target.firstAssignment) {
         throw UsageError("give at least one Field=Value.");
     }
     context.openSiteFiles();
@@ -149,8 +150,8 @@ int runSet(Context& context) {
         GetMediaParm(state);
     }
     std::vector<std::pair<std::string, std::size_t>> cuts;  // told once all values are taken
-    for (std::size_t i = target.firstAssignment; i < context.args.size(); ++i) {
-        const std::string& assignment = context.args[i];
+    for (std::size_t i = target.firstAssignment; i < args.size(); ++i) {
+        const std::string& assignment = args[i];
         const std::size_t equals = assignment.find('=');
         if (equals == std::string::npos || equals == 0) {
             throw UsageError("expected Field=Value, not \"" + assignment + "\".");

@@ -114,17 +114,7 @@ void serveUntilInterrupted(Context& context, InterruptCatcher& interrupt, Previe
 }  // namespace
 
 int runServe(Context& context) {
-    int port = 0;
-    const auto& args = context.args;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--port" && i + 1 < args.size()) {
-            port = parseNumberArgument(args[++i], 0, 65535, "The port");
-        } else if (args[i].starts_with("--port=")) {
-            port = parseNumberArgument(args[i].substr(7), 0, 65535, "The port");
-        } else {
-            throw UsageError("unexpected argument \"" + args[i] + "\".");
-        }
-    }
+    const int port = context.arguments<ServeArguments>().port;
     InterruptCatcher interrupt;
     PreviewServer server(context.state.drive.root());
     server.start(port);

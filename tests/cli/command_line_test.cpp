@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -105,6 +107,89 @@ TEST_F(CommandLineTest, HelpStatesTheExitStatuses) {
          {"Exit status:\n", "  0  done\n", "  1  the work failed", "  2  wrong use"}) {
         EXPECT_NE(help.out.find(line), std::string::npos) << line;
     }
+}
+
+// The options named in a text: "--name" words.
+std::set<std::string> optionsIn(const std::string& text) {
+    std::set<std::string> names;
+    const std::regex option("--[a-z][a-z-]*");
+    for (std::sregex_iterator it(text.begin(), text.end(), option), end; it != end; ++it) {
+        names.insert(it->str());
+    }
+    return names;
+}
+
+// Help and wrong use are told before the drive is looked at: a missing drive stays missing.
+TEST_F(CommandLineTest, EveryCommandHasItsHelpListingTheOptionsOfItsUsage) {
+    const fs::path missing = temp / "missing";
+    for (const Command& command : commands()) {
+        SCOPED_TRACE(command.name);
+        const auto help = runCommandLine({"--drive", missing.string(), command.name, "--help"});
+        EXPECT_EQ(help.status, kExitOk) << help.err;
+        EXPECT_EQ(help.err, "");
+        EXPECT_TRUE(help.out.starts_with(std::string("Usage: tarvomen-cli [--drive DIR] ") +
+                                         command.usage + "\n"))
+            << help.out;
+        // The usage shown in the program's help names the options the command declares.
+        std::set<std::string> declared = optionsIn(help.out.substr(help.out.find("Options:")));
+        declared.erase("--help");
+        EXPECT_EQ(declared, optionsIn(command.usage)) << help.out;
+    }
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST_F(CommandLineTest, WrongUseIsOneLineWithAHintToTheCommandsHelp) {
+    const fs::path missing = temp / "missing";
+    struct Case {
+        Args args;
+        const char* told;
+    };
+    std::vector<Case> cases;
+    for (const Command& command : commands()) {
+        cases.push_back({{command.name, "--bogus"}, "--bogus"});
+    }
+    for (const Case& c : {
+             // Missing values and arguments.
+             Case{{"serve", "--port"}, "--port"},
+             Case{{"publish", "--connections"}, "--connections"},
+             Case{{"publish", "--accept-certificate"}, "--accept-certificate"},
+             Case{{"check", "--limit"}, "--limit"},
+             Case{{"export", "--format"}, "--format"},
+             Case{{"import"}, "FILE"},
+             Case{{"preview"}, "N"},
+             Case{{"link", "--open"}, "N"},
+             Case{{"show"}, "RECORD"},
+             Case{{"set"}, "RECORD"},
+             // Bad numbers and values.
+             Case{{"serve", "--port", "65536"}, "not \"65536\""},
+             Case{{"publish", "--connections", "0"}, "from 1 to 16"},
+             Case{{"publish", "--connections=4x"}, "not \"4x\""},
+             Case{{"check", "--limit", "-5"}, "not \"-5\""},
+             Case{{"preview", "31"}, "from 1 to 30"},
+             Case{{"preview", "1e1"}, "not \"1e1\""},
+             Case{{"link", "4"}, "from 2 to 3"},
+             Case{{"export", "--format", "xml"}, "xml"},
+             // Options that go together, or one at a time.
+             Case{{"init", "--force"}, "--demo"},
+             Case{{"publish", "--shopcart"}, "--generate"},
+             Case{{"publish", "--undo", "--generate"}, "--undo"},
+             Case{{"generate", "extra"}, "extra"},
+         }) {
+        cases.push_back(c);
+    }
+    for (const Case& c : cases) {
+        Args args = {"--drive", missing.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto result = runCommandLine(args);
+        EXPECT_EQ(result.status, kExitUsage) << joined(c.args);
+        EXPECT_EQ(result.out, "") << joined(c.args);
+        EXPECT_TRUE(result.err.starts_with("tarvomen-cli " + c.args[0] + ": ")) << result.err;
+        EXPECT_TRUE(result.err.ends_with(" (try tarvomen-cli " + c.args[0] + " --help)\n"))
+            << result.err;
+        EXPECT_EQ(count(result.err, "\n"), 1u) << result.err;
+        EXPECT_NE(result.err.find(c.told), std::string::npos) << result.err;
+    }
+    EXPECT_FALSE(fs::exists(missing));
 }
 
 TEST_F(CommandLineTest, OnlyInitLaysOutAMissingDriveAndAnEmptyDriveIsRefused) {
