@@ -90,18 +90,20 @@ TEST(WorkerPoolTest, AStopReachesRunningAndQueuedTasksAndLosesNoCompletion) {
 TEST(WorkerPoolTest, ManyShortTasksAllComplete) {
     constexpr int kTasks = 20000;
     std::atomic<int> told{0};
-    WorkerPool<int> pool(4, [&told] { ++told; });
-    long long expected = 0;
-    for (int i = 0; i < kTasks; ++i) {
-        pool.submit([i](std::stop_token) { return i; });
-        expected += i;
-        // Take some while others still run, as an owner handing out work does.
-        if (i % 3 == 0) expected -= pool.take();
+    {
+        WorkerPool<int> pool(4, [&told] { ++told; });
+        long long expected = 0;
+        for (int i = 0; i < kTasks; ++i) {
+            pool.submit([i](std::stop_token) { return i; });
+            expected += i;
+            // Take some while others still run, as an owner handing out work does.
+            if (i % 3 == 0) expected -= pool.take();
+        }
+        while (pool.pending() > 0) expected -= pool.take();
+        EXPECT_EQ(expected, 0);
+        EXPECT_FALSE(pool.tryTake());
     }
-    while (pool.pending() > 0) expected -= pool.take();
-    EXPECT_EQ(expected, 0);
-    EXPECT_FALSE(pool.tryTake());
-    // Each completion was told once it was queued.
+    // Each completion was told, once it was queued (so perhaps after it was taken).
     EXPECT_EQ(told.load(), kTasks);
 }
 
