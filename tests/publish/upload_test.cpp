@@ -697,6 +697,31 @@ TEST(UploadTest, ACancelOrAStoppedRunEndsTheWaitBeforeTheNextTry) {
     }
 }
 
+// A fault that is no refusal of the server (here an exception of the program's own) reaches the
+// caller once the other connections are done; what was confirmed stays recorded, so the next run
+// completes the site.
+TEST(UploadTest, AnUnexpectedFaultInATransferReachesTheCallerAndTheNextRunCompletes) {
+    SmallSite site;
+    MemoryServer server;
+    auto options = fastOptions();
+    options.connections = 3;
+    auto uploader = [&] {
+        return SiteUploader(
+            listSiteFiles(site.drive), "memory", site.temp / "memory.manifest",
+            [&server](const std::atomic<bool>&) { return server.connection(); }, options);
+    };
+    server.beforeUpload = [](const std::string& path) {
+        if (path == "Tarvomen/Data/1.JPG") throw std::logic_error("a fault of the program");
+    };
+    EXPECT_THROW(uploader().run(), std::logic_error);
+    EXPECT_EQ(server.files.count("Tarvomen/index.html"), 0u);
+
+    server.beforeUpload = {};
+    const PublishReport next = uploader().run();
+    ASSERT_TRUE(next.succeeded()) << formatReport(next);
+    EXPECT_EQ(server.files, siteOnServer(site));
+}
+
 // On a new server the remote folder is listed once and the site's folders are made in one
 // batch, parents first; a folder just made is empty and not listed. A server that lists the
 // site's folders gets them listed, not made.
