@@ -14,19 +14,18 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <list>
 #include <map>
-#include <mutex>
+#include <memory>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <utility>
-#include <vector>
 
 #include "platform/error.hpp"
+#include "platform/worker_pool.hpp"
 
 namespace tarvomen::publish {
 namespace {
@@ -79,11 +78,15 @@ struct Connection {
 class ConnectionStream final : public httplib::Stream {
   public:
     ConnectionStream(const Connection& connection, const std::string& head,
-                     std::chrono::milliseconds stallTime, int stopFd)
-        : connection_(connection), head_(head), stallTime_(stallTime), stopFd_(stopFd) {}
+                     std::chrono::milliseconds stallTime, std::stop_token stop, int stopFd)
+        : connection_(connection),
+          head_(head),
+          stallTime_(stallTime),
+          stop_(std::move(stop)),
+          stopFd_(stopFd) {}
 
     bool is_readable() const override { return read_ < head_.size(); }
-    bool is_writable() const override { return !stopped(); }
+    bool is_writable() const override { return !stop_.stop_requested(); }
 
     ssize_t read(char* ptr, std::size_t size) override {
         const std::size_t n = std::min(size, head_.size() - read_);
@@ -126,10 +129,6 @@ class ConnectionStream final : public httplib::Stream {
     socket_t socket() const override { return connection_.fd; }
 
   private:
-    bool stopped() const {
-        pollfd stop{stopFd_, POLLIN, 0};
-        return ::poll(&stop, 1, 0) > 0;
-    }
     // Waits until the socket takes bytes again; false after the stall time or at stop.
     bool waitWritable() const {
         std::array<pollfd, 2> fds{{{connection_.fd, POLLOUT, 0}, {stopFd_, POLLIN, 0}}};
@@ -144,7 +143,8 @@ class ConnectionStream final : public httplib::Stream {
     const std::string& head_;
     std::size_t read_ = 0;
     std::chrono::milliseconds stallTime_;
-    int stopFd_;
+    std::stop_token stop_;
+    int stopFd_;  // readable once the server stops, for the waits on the socket
 };
 
 }  // namespace
@@ -163,7 +163,8 @@ struct ConnectionFront::Impl {
     std::atomic<bool> stopping{false};
     bool started = false;
     std::thread front;
-    std::vector<std::thread> workers;
+    // The serving threads; each answer hands its connection back to the front.
+    std::unique_ptr<WorkerPool<Connection*>> pool;
 
     // Owned by the front thread: every open connection, by address, and those it waits on.
     std::set<Connection*> open;
@@ -172,13 +173,8 @@ struct ConnectionFront::Impl {
     std::set<std::pair<Clock::time_point, Connection*>> deadlines;
     bool acceptPaused = true;  // until start
 
-    std::mutex mutex;
-    std::condition_variable ready;
-    std::deque<Connection*> toServe;     // guarded by mutex
-    std::deque<Connection*> handedBack;  // guarded by mutex
-
     void runFront();
-    void runWorker();
+    Connection* answer(Connection* connection, const std::stop_token& stop);
     void acceptAll();
     bool makeRoom(const std::string& address);
     void receive(Connection* connection);
@@ -243,29 +239,22 @@ int ConnectionFront::start(int port) {
     ::epoll_ctl(impl.epollFd, EPOLL_CTL_ADD, impl.wakeFd, &event);
     impl.pauseAccepting(false);
     impl.started = true;
+    impl.pool = std::make_unique<WorkerPool<Connection*>>(impl.limits.workers,
+                                                          [&impl] { signal(impl.wakeFd); });
     impl.front = std::thread([&impl] { impl.runFront(); });
-    for (std::size_t i = 0; i < std::max<std::size_t>(1, impl.limits.workers); ++i) {
-        impl.workers.emplace_back([&impl] { impl.runWorker(); });
-    }
     return ntohs(address.sin_port);
 }
 
 void ConnectionFront::stop() {
     Impl& impl = *impl_;
     if (!impl.front.joinable()) return;
-    {
-        std::lock_guard lock(impl.mutex);
-        impl.stopping = true;
-    }
+    impl.stopping = true;
+    impl.pool->requestStop();
     signal(impl.stopFd);
     signal(impl.wakeFd);
-    impl.ready.notify_all();
     impl.front.join();
-    for (std::thread& worker : impl.workers) worker.join();
-    impl.workers.clear();
+    impl.pool.reset();  // the answers under way end; those not begun are not given
     // Every connection is still among the open ones, whichever thread had it last.
-    impl.handedBack.clear();
-    impl.toServe.clear();
     for (Connection* connection : impl.open) {
         closeFd(connection->fd);
         delete connection;
@@ -432,11 +421,7 @@ void ConnectionFront::Impl::dispatch(Connection* connection) {
     unwait(connection);
     connection->scanned = 0;
     ::epoll_ctl(epollFd, EPOLL_CTL_DEL, connection->fd, nullptr);
-    {
-        std::lock_guard lock(mutex);
-        toServe.push_back(connection);
-    }
-    ready.notify_one();
+    pool->submit([this, connection](std::stop_token stop) { return answer(connection, stop); });
 }
 
 void ConnectionFront::Impl::closeConnection(Connection* connection) {
@@ -450,12 +435,8 @@ void ConnectionFront::Impl::closeConnection(Connection* connection) {
 }
 
 void ConnectionFront::Impl::takeHandedBack() {
-    std::deque<Connection*> back;
-    {
-        std::lock_guard lock(mutex);
-        back.swap(handedBack);
-    }
-    for (Connection* connection : back) {
+    while (const auto back = pool->tryTake()) {
+        Connection* connection = *back;
         if (connection->close) {
             closeConnection(connection);
             continue;
@@ -490,33 +471,21 @@ void ConnectionFront::Impl::pauseAccepting(bool pause) {
     }
 }
 
-void ConnectionFront::Impl::runWorker() {
-    while (true) {
-        Connection* connection = nullptr;
-        {
-            std::unique_lock lock(mutex);
-            ready.wait(lock, [&] { return stopping || !toServe.empty(); });
-            if (stopping) return;
-            connection = toServe.front();
-            toServe.pop_front();
-        }
+// Answers the request whose head has arrived, on a serving thread; the connection goes back to
+// the front, to be closed or waited on for its next request.
+Connection* ConnectionFront::Impl::answer(Connection* connection, const std::stop_token& stop) {
+    connection->close = true;
+    if (stop.stop_requested()) return connection;
+    try {
         const std::optional<RequestHead> head = takeHead(connection->buffer);
-        bool keep = false;
-        try {
-            if (head) {
-                ConnectionStream stream(*connection, head->forwarded, limits.stallTime, stopFd);
-                keep = serve(stream, *head) && !head->hasBody;
-            }
-        } catch (...) {
-            keep = false;  // the connection ends; the server goes on
+        if (head) {
+            ConnectionStream stream(*connection, head->forwarded, limits.stallTime, stop, stopFd);
+            connection->close = !(serve(stream, *head) && !head->hasBody);
         }
-        connection->close = !keep;
-        {
-            std::lock_guard lock(mutex);
-            handedBack.push_back(connection);
-        }
-        signal(wakeFd);
+    } catch (...) {
+        // The connection ends; the server goes on.
     }
+    return connection;
 }
 
 }  // namespace tarvomen::publish

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -545,7 +546,9 @@ class MemoryServer {
     std::set<std::string> folders{""};
     std::vector<std::pair<std::string, bool>> uploads;  // path, whether it replaced
     std::string breakOn;                                // path whose upload breaks
-    std::vector<std::string> asked;                     // "list F", "make F,G", "upload P"
+    // Called before each upload, outside the server's lock; it may throw to refuse it.
+    std::function<void(const std::string& path)> beforeUpload;
+    std::vector<std::string> asked;  // "list F", "make F,G", "upload P"
     bool sizes = true;
 
     std::unique_ptr<publish::RemoteFiles> connection() { return std::make_unique<Files>(*this); }
@@ -590,6 +593,7 @@ class MemoryServer {
         }
         void upload(const std::string& path, std::string_view bytes, const Progress&,
                     bool replaces) override {
+            if (server.beforeUpload) server.beforeUpload(path);
             const std::lock_guard lock(server.mutex);
             server.uploads.emplace_back(path, replaces);
             server.asked.push_back("upload " + path);
@@ -635,6 +639,87 @@ std::map<std::string, std::string> siteOnServer(const SmallSite& site) {
         if (relative.find('/') == std::string::npos) out["tarvomen/" + relative] = bytes;
     }
     return out;
+}
+
+// A connection waiting to try a file again stops waiting at once when the run is cancelled, or
+// when another connection stops the run; the wait before the next try is 30 s here.
+TEST(UploadTest, ACancelOrAStoppedRunEndsTheWaitBeforeTheNextTry) {
+    using Kind = RemoteError::Kind;
+    struct Case {
+        const char* name;
+        bool cancel;           // else the other medium finds the server full
+        const char* expected;  // in the problem; none for a cancel
+    };
+    const Case cases[] = {
+        {"cancelled", true, ""},
+        {"stopped by a full server", false, "no room left for Tarvomen/Data/1.JPG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmallSite site;
+        MemoryServer server;
+        auto options = fastOptions();
+        options.connections = 2;
+        options.attempts = 4;
+        options.firstDelay = std::chrono::seconds(30);
+        SiteUploader uploader(
+            listSiteFiles(site.drive), "memory", site.temp / "memory.manifest",
+            [&server](const std::atomic<bool>&) { return server.connection(); }, options);
+        std::promise<void> failedOnce;
+        auto waiting = failedOnce.get_future().share();
+        std::once_flag told;
+        server.beforeUpload = [&](const std::string& path) {
+            if (path == "Tarvomen/Data/0.GIF") {
+                std::call_once(told, [&] { failedOnce.set_value(); });
+                throw RemoteError(Kind::Connection, "The connection broke.");
+            }
+            if (path == "Tarvomen/Data/1.JPG" && !c.cancel) {
+                waiting.wait();
+                throw RemoteError(Kind::Full, "no room left (its reply: 552)");
+            }
+        };
+        std::jthread canceller;
+        if (c.cancel) {
+            canceller = std::jthread([&] {
+                waiting.wait();
+                uploader.cancel();
+            });
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const PublishReport report = uploader.run();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_EQ(report.cancelled, c.cancel);
+        EXPECT_THAT(report.problem, HasSubstr(c.expected));
+        EXPECT_THAT(report.notTried, ::testing::Contains("Tarvomen/Data/0.GIF"));
+        // The pages wait for their media: none was sent.
+        EXPECT_THAT(report.notTried, ::testing::Contains("Tarvomen/index.html"));
+        EXPECT_EQ(server.files.count("Tarvomen/index.html"), 0u);
+    }
+}
+
+// A fault that is no refusal of the server (here an exception of the program's own) reaches the
+// caller once the other connections are done; what was confirmed stays recorded, so the next run
+// completes the site.
+TEST(UploadTest, AnUnexpectedFaultInATransferReachesTheCallerAndTheNextRunCompletes) {
+    SmallSite site;
+    MemoryServer server;
+    auto options = fastOptions();
+    options.connections = 3;
+    auto uploader = [&] {
+        return SiteUploader(
+            listSiteFiles(site.drive), "memory", site.temp / "memory.manifest",
+            [&server](const std::atomic<bool>&) { return server.connection(); }, options);
+    };
+    server.beforeUpload = [](const std::string& path) {
+        if (path == "Tarvomen/Data/1.JPG") throw std::logic_error("a fault of the program");
+    };
+    EXPECT_THROW(uploader().run(), std::logic_error);
+    EXPECT_EQ(server.files.count("Tarvomen/index.html"), 0u);
+
+    server.beforeUpload = {};
+    const PublishReport next = uploader().run();
+    ASSERT_TRUE(next.succeeded()) << formatReport(next);
+    EXPECT_EQ(server.files, siteOnServer(site));
 }
 
 // On a new server the remote folder is listed once and the site's folders are made in one

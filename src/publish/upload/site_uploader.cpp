@@ -143,7 +143,8 @@ SiteUploader::SiteUploader(std::vector<LocalFile> files, std::string destination
       options_(options) {}
 
 PublishReport SiteUploader::run() {
-    return UploadRun(files_, destination_, manifestPath_, remote_, options_, cancel_, onProgress)
+    return UploadRun(files_, destination_, manifestPath_, remote_, options_, cancel_,
+                     cancelled_.get_token(), onProgress)
         .execute();
 }
 

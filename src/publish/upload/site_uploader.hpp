@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -114,7 +115,10 @@ class SiteUploader {
 
     std::function<void(const PublishProgress&)> onProgress;
 
-    void cancel() { cancel_ = true; }
+    void cancel() {
+        cancel_ = true;
+        cancelled_.request_stop();
+    }
     PublishReport run();
 
     // The files it publishes, and how it connects (for a connection test).
@@ -127,7 +131,8 @@ class SiteUploader {
     std::filesystem::path manifestPath_;
     RemoteFactory remote_;
     UploadOptions options_;
-    std::atomic<bool> cancel_{false};
+    std::atomic<bool> cancel_{false};  // watched by the connections
+    std::stop_source cancelled_;       // ends the waits between tries at once
 };
 
 // A SiteUploader for the stored settings of the site on `drive`: the host's "Allow unencrypted

@@ -1,9 +1,11 @@
 #include "publish/upload/upload_run.hpp"
 
 #include <algorithm>
+#include <deque>
 
 #include "platform/error.hpp"
 #include "platform/file_bytes.hpp"
+#include "platform/stoppable_wait.hpp"
 #include "publish/upload/remote_paths.hpp"
 #include "publish/upload/sha256.hpp"
 
@@ -24,7 +26,7 @@ bool listed(const std::vector<RemoteEntry>& entries, const std::string& name, bo
 UploadRun::UploadRun(const std::vector<LocalFile>& files, const std::string& destination,
                      const std::filesystem::path& manifestPath,
                      const SiteUploader::RemoteFactory& remote, const UploadOptions& options,
-                     const std::atomic<bool>& cancel,
+                     const std::atomic<bool>& cancel, std::stop_token cancelled,
                      const std::function<void(const PublishProgress&)>& onProgress)
     : files_(files),
       manifestPath_(manifestPath),
@@ -35,15 +37,11 @@ UploadRun::UploadRun(const std::vector<LocalFile>& files, const std::string& des
       inFlight_(std::max(1, options.connections), 0),
       local_(files.size()),
       slots_(inFlight_.size()),
-      warming_(inFlight_.size()) {
+      opening_(inFlight_.size(), false),
+      pool_(inFlight_.size()),
+      onCancel_(std::move(cancelled), StopPool{&pool_}) {
     report_.destination = destination;
     report_.dryRun = options.dryRun;
-}
-
-UploadRun::~UploadRun() {
-    for (auto& thread : warming_) {
-        if (thread.joinable()) thread.join();
-    }
 }
 
 PublishReport UploadRun::execute() {
@@ -67,7 +65,7 @@ PublishReport UploadRun::execute() {
             journal_->recordCaseSensitive(caseSensitive_);
         } catch (const Error& e) {
             report_.problem = e.what();
-            stopped_ = true;
+            halt();
         }
     }
 
@@ -175,7 +173,7 @@ std::optional<std::vector<RemoteEntry>> UploadRun::plainNamesOnly(
 }
 
 // Lists the folders at once, one connection each, into `got`; returns which were listed.
-std::vector<char> UploadRun::listFolders(const std::vector<std::string>& folders,
+std::vector<bool> UploadRun::listFolders(const std::vector<std::string>& folders,
                                          RemoteListings& got) {
     if (folders.empty()) return {};
     if (pipelined()) {
@@ -184,7 +182,7 @@ std::vector<char> UploadRun::listFolders(const std::vector<std::string>& folders
             for (std::size_t i = 0; i < folders.size(); ++i)
                 got[folders[i]] = plainNamesOnly(folders[i], std::move(listings[i]));
         });
-        return std::vector<char>(folders.size(), listedAll);
+        return std::vector<bool>(folders.size(), listedAll);
     }
     std::vector<Step> steps;
     for (const auto& folder : folders) {
@@ -221,7 +219,8 @@ void UploadRun::tell(bool always) {
 }
 
 void UploadRun::stop(const RemoteError& e) {
-    if (stopped_.exchange(true)) return;
+    if (stopped_) return;
+    halt();
     if (e.kind() == RemoteError::Kind::Cancelled) {
         report_.cancelled = true;
     } else {
@@ -238,13 +237,17 @@ void UploadRun::noRoom(const std::string& path, const RemoteError& e) {
                      "The server has no room left for " + path + "; nothing more was sent."));
 }
 
+// Nothing more goes to the server; a pause between tries ends at once.
+void UploadRun::halt() {
+    stopped_ = true;
+    pool_.requestStop();
+}
+
+// The wait before the next try; a cancel or a stop of the run ends it.
 void UploadRun::pause(int attempt) {
     auto delay = options_.firstDelay * (1 << std::min(attempt - 1, 5));
     delay = std::min<std::chrono::milliseconds>(delay, std::chrono::seconds(30));
-    const auto until = std::chrono::steady_clock::now() + delay;
-    while (!cancel_ && !stopped_ && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    waitUnlessStopped(pool_.stopToken(), delay);
 }
 
 // Runs one remote step, again after a failure that may pass. True when it is done or counts as
@@ -301,10 +304,32 @@ void UploadRun::open(std::size_t slot) {
     }
 }
 
+// Logs in on `slot` in the pool; its completion comes to runSteps or takeOpened.
+void UploadRun::beginOpen(std::size_t slot) {
+    opening_[slot] = true;
+    pool_.submit([this, slot](std::stop_token) {
+        open(slot);
+        return Finished{slot, std::nullopt, slots_[slot] != nullptr};
+    });
+}
+
 void UploadRun::warm() {
     for (std::size_t slot = 1; slot < slots_.size() && slot < wanted_; ++slot) {
-        if (!warming_[slot].joinable()) warming_[slot] = std::thread([this, slot] { open(slot); });
+        if (!opening_[slot] && !slots_[slot]) beginOpen(slot);
     }
+}
+
+// Waits for the logins still under way. Only logins are left in the pool between the phases.
+void UploadRun::takeOpened() {
+    std::exception_ptr failure;
+    while (pool_.pending() > 0) {
+        try {
+            opening_[pool_.take().slot] = false;
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
 }
 
 // The connections. On a server of an earlier run (the manifest knows how it compares names) all
@@ -326,37 +351,89 @@ bool UploadRun::openFirstConnection(std::size_t wanted) {
 
 // Runs steps over the connections, each taking the next step when it is free; `counted` steps
 // are files of the progress. Returns which steps were done.
-std::vector<char> UploadRun::runSteps(const std::vector<Step>& steps, bool counted) {
-    std::vector<char> done(steps.size(), 0);
-    std::atomic<std::size_t> next{0};
-    auto work = [&](std::size_t slot) {
-        if (warming_[slot].joinable()) warming_[slot].join();
-        if (!slots_[slot]) open(slot);
-        if (!slots_[slot]) return;
-        for (;;) {
-            if (cancel_ && next < steps.size()) {
+std::vector<bool> UploadRun::runSteps(const std::vector<Step>& steps, bool counted) {
+    std::vector<bool> done(steps.size(), false);
+    if (steps.empty() || stopped_) return done;
+    const std::size_t used = std::min(slots_.size(), steps.size());
+    std::deque<std::size_t> free;  // connections logged in and without a step
+    // A login under way since before is tried once more if it fails, as one begun now is.
+    std::vector<bool> again(slots_.size(), false);
+    for (std::size_t slot = 0; slot < used; ++slot) {
+        if (opening_[slot]) {
+            again[slot] = true;
+        } else if (slots_[slot]) {
+            free.push_back(slot);
+        } else {
+            beginOpen(slot);
+        }
+    }
+    auto loggingIn = [&] {
+        return std::any_of(opening_.begin(), opening_.begin() + static_cast<std::ptrdiff_t>(used),
+                           [](bool b) { return b; });
+    };
+
+    std::size_t next = 0;
+    std::size_t busy = 0;
+    for (;;) {
+        while (!free.empty() && next < steps.size()) {
+            if (cancel_) {
                 const std::lock_guard lock(mutex_);
                 stop(RemoteError(RemoteError::Kind::Cancelled, "Cancelled."));
             }
-            if (stopped_) return;
+            if (stopped_) break;
+            const std::size_t slot = free.front();
+            free.pop_front();
             const std::size_t i = next++;
-            if (i >= steps.size()) return;
-            if (counted) {
-                const std::lock_guard lock(mutex_);
-                ++progress_.filesStarted;
-                progress_.currentFile = steps[i].path;
-                tell(true);
-            }
-            if (!attempt(steps[i].path, [&] { steps[i].action(*slots_[slot], slot); })) return;
-            done[i] = 1;
+            ++busy;
+            pool_.submit([this, &steps, counted, slot, i](std::stop_token) {
+                if (counted) {
+                    const std::lock_guard lock(mutex_);
+                    ++progress_.filesStarted;
+                    progress_.currentFile = steps[i].path;
+                    tell(true);
+                }
+                const bool ok =
+                    attempt(steps[i].path, [&] { steps[i].action(*slots_[slot], slot); });
+                return Finished{slot, i, ok};
+            });
         }
-    };
-    std::vector<std::thread> helpers;
-    for (std::size_t slot = 1; slot < slots_.size() && slot < steps.size(); ++slot) {
-        helpers.emplace_back(work, slot);
+        const bool more = next < steps.size() && !stopped_ && loggingIn();
+        if (busy == 0 && !more) break;
+        Finished finished;
+        try {
+            finished = pool_.take();
+        } catch (...) {
+            // Not a refusal of the server: the run stops, and the exception goes on once
+            // nothing in the pool uses the steps any more.
+            {
+                const std::lock_guard lock(mutex_);
+                halt();
+            }
+            const auto failure = std::current_exception();
+            while (pool_.pending() > 0) {
+                try {
+                    pool_.take();
+                } catch (...) {
+                    // The first one is told.
+                }
+            }
+            std::rethrow_exception(failure);
+        }
+        if (finished.step) {
+            --busy;
+            done[*finished.step] = finished.ok;
+            free.push_back(finished.slot);
+        } else {
+            opening_[finished.slot] = false;
+            if (finished.slot >= used) continue;
+            if (slots_[finished.slot]) {
+                free.push_back(finished.slot);
+            } else if (again[finished.slot]) {
+                again[finished.slot] = false;
+                beginOpen(finished.slot);
+            }
+        }
     }
-    if (!steps.empty()) work(0);
-    for (auto& helper : helpers) helper.join();
     return done;
 }
 
@@ -371,7 +448,7 @@ void UploadRun::listKnownServer() {
     if (!(pipelined() && lookUpKnownFiles(folders, got))) {
         got.clear();
         const auto done = listFolders(folders, got);
-        if (!std::all_of(done.begin(), done.end(), [](char d) { return d; })) return;
+        if (!std::all_of(done.begin(), done.end(), [](bool d) { return d; })) return;
     }
     auto exists = [&](const char* folder) { return got[folder] && !got[folder]->empty(); };
     if (!exists(kRemoteFolder) || (caseSensitive_ && !exists(kMirrorFolder))) return;
@@ -560,12 +637,12 @@ void UploadRun::recordSent(const Target& target, const ManifestEntry& sent) {
 // batch; those refused alone go again in the next batch, as attempt() tries a single file
 // again, and a failed connection is tried again by attempt() with the items it left. `done`
 // records an item that succeeded (with `mutex_` held). Returns which items are settled.
-std::vector<char> UploadRun::pipelinedBatches(const std::vector<std::string>& paths,
+std::vector<bool> UploadRun::pipelinedBatches(const std::vector<std::string>& paths,
                                               const BatchOperation& operation,
                                               const std::function<void(std::size_t)>& done,
-                                              std::vector<char> settled) {
+                                              std::vector<bool> settled) {
     for (int round = 1; !stopped_; ++round) {
-        std::vector<char> refused(paths.size(), 0);
+        std::vector<bool> refused(paths.size(), false);
         auto batch = [&] {
             std::vector<std::size_t> pending;
             for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -579,24 +656,24 @@ std::vector<char> UploadRun::pipelinedBatches(const std::vector<std::string>& pa
                 const std::lock_guard lock(mutex_);
                 if (!error) {
                     done(i);
-                    settled[i] = 1;
+                    settled[i] = true;
                 } else if (error->kind() == RemoteError::Kind::Full) {
                     noRoom(paths[i], *error);
-                    settled[i] = 1;
+                    settled[i] = true;
                 } else if (round >= options_.attempts ||
                            error->kind() == RemoteError::Kind::NotReplaced) {
                     // A refused rename is refused again: the old file stays in place.
                     report_.failed.push_back({paths[i], error->what()});
-                    settled[i] = 1;
+                    settled[i] = true;
                 } else {
-                    refused[i] = 1;
+                    refused[i] = true;
                 }
             });
         };
-        const auto first = std::find(settled.begin(), settled.end(), 0);
+        const auto first = std::find(settled.begin(), settled.end(), false);
         if (first == settled.end()) break;
         if (!attempt(paths[first - settled.begin()], batch)) break;
-        if (std::find(refused.begin(), refused.end(), 1) == refused.end()) break;
+        if (std::find(refused.begin(), refused.end(), true) == refused.end()) break;
         pause(round);
     }
     return settled;
@@ -618,7 +695,7 @@ void UploadRun::sendPipelined(const UploadPlan& plan) {
     if (targets.empty()) return;
     auto isStaged = [&](std::size_t i) { return groupOf[i] != groupOf.front(); };
     std::vector<std::string> paths;
-    std::vector<char> settled(targets.size(), 0);
+    std::vector<bool> settled(targets.size(), false);
     std::vector<std::optional<std::string>> contents(targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i) {
         paths.push_back(targets[i].remote);
@@ -627,7 +704,7 @@ void UploadRun::sendPipelined(const UploadPlan& plan) {
         ++progress_.filesStarted;
         if (contents[i]) continue;
         report_.failed.push_back({targets[i].remote, "the file cannot be read."});
-        settled[i] = 1;
+        settled[i] = true;
     }
     std::vector<std::optional<ManifestEntry>> staged(targets.size());
     settled = pipelinedBatches(
@@ -662,7 +739,7 @@ void UploadRun::sendPipelined(const UploadPlan& plan) {
         },
         std::move(settled));
 
-    std::vector<char> placed = settled;
+    std::vector<bool> placed = settled;
     for (std::size_t group = groupOf.front() + 1; group < plan.sends.size(); ++group) {
         std::vector<std::size_t> members;
         for (std::size_t i = 0; i < targets.size(); ++i) {
@@ -672,7 +749,7 @@ void UploadRun::sendPipelined(const UploadPlan& plan) {
         std::vector<std::string> memberPaths;
         for (const std::size_t i : members) {
             memberPaths.push_back(paths[i]);
-            placed[i] = 0;
+            placed[i] = false;
         }
         const auto done = pipelinedBatches(
             memberPaths,
@@ -685,7 +762,7 @@ void UploadRun::sendPipelined(const UploadPlan& plan) {
                 slots_[0]->placeMany(batch, onSettled);
             },
             [&](std::size_t k) { recordSent(targets[members[k]], *staged[members[k]]); },
-            std::vector<char>(members.size(), 0));
+            std::vector<bool>(members.size(), false));
         for (std::size_t k = 0; k < members.size(); ++k) placed[members[k]] = done[k];
     }
     for (std::size_t i = 0; i < targets.size(); ++i) {
@@ -704,7 +781,7 @@ void UploadRun::send(const UploadPlan& plan) {
         std::vector<Step> steps;
         for (const auto& target : group) steps.push_back(sendStep(target));
         const auto done =
-            !(ready_ && !stopped_) ? std::vector<char>(steps.size()) : runSteps(steps, true);
+            !(ready_ && !stopped_) ? std::vector<bool>(steps.size()) : runSteps(steps, true);
         for (std::size_t i = 0; i < steps.size(); ++i) {
             if (!done[i]) report_.notTried.push_back(steps[i].path);
         }
@@ -824,7 +901,7 @@ void UploadRun::refuseOutsideSite(const std::string& path) {
 }
 
 // Deletions on a connection that pipelines, in one batch.
-std::vector<char> UploadRun::removePipelined(const std::vector<std::string>& paths) {
+std::vector<bool> UploadRun::removePipelined(const std::vector<std::string>& paths) {
     return pipelinedBatches(
         paths,
         [&](const std::vector<std::size_t>& pending, const RemoteFiles::Settled& onSettled) {
@@ -832,13 +909,13 @@ std::vector<char> UploadRun::removePipelined(const std::vector<std::string>& pat
             for (const std::size_t i : pending) batch.push_back(paths[i]);
             slots_[0]->removeMany(batch, onSettled);
         },
-        [&](std::size_t i) { recordDeleted(paths[i]); }, std::vector<char>(paths.size(), 0));
+        [&](std::size_t i) { recordDeleted(paths[i]); }, std::vector<bool>(paths.size(), false));
 }
 
 void UploadRun::deleteObsolete(const UploadPlan& plan) {
     std::vector<Step> deletions;
     for (const auto& path : plan.deletions) deletions.push_back(deleteStep(path));
-    const auto deleted = !(ready_ && !stopped_) ? std::vector<char>(deletions.size())
+    const auto deleted = !(ready_ && !stopped_) ? std::vector<bool>(deletions.size())
                          : pipelined()          ? removePipelined(plan.deletions)
                                                 : runSteps(deletions, true);
     for (std::size_t i = 0; i < deletions.size(); ++i) {
@@ -847,9 +924,7 @@ void UploadRun::deleteObsolete(const UploadPlan& plan) {
 }
 
 void UploadRun::finish(const UploadPlan& plan) {
-    for (auto& thread : warming_) {
-        if (thread.joinable()) thread.join();
-    }
+    takeOpened();
     try {
         if (ready_) {
             for (const auto& path : plan.forgotten) journal_->recordDeletion(path);

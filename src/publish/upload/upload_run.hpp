@@ -8,10 +8,11 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/worker_pool.hpp"
 #include "publish/upload/publish_store.hpp"
 #include "publish/upload/site_uploader.hpp"
 #include "publish/upload/upload_plan.hpp"
@@ -22,13 +23,18 @@ namespace tarvomen::publish {
 // connections opened, the site's folders on the server listed (and made where missing), the
 // plan made, the files sent group by group and the files of earlier runs the site no longer has
 // deleted; the manifest journal takes each confirmed change as it happens.
+//
+// The calling thread runs the phases and hands the steps of each to a pool with one worker per
+// connection, a connection to one step at a time; logins of further connections run in the
+// pool beside them. `cancel` is the flag the connections watch; `cancelled` is asked for with
+// it and ends a pause between tries at once.
 class UploadRun {
   public:
     UploadRun(const std::vector<LocalFile>& files, const std::string& destination,
               const std::filesystem::path& manifestPath, const SiteUploader::RemoteFactory& remote,
               const UploadOptions& options, const std::atomic<bool>& cancel,
+              std::stop_token cancelled,
               const std::function<void(const PublishProgress&)>& onProgress);
-    ~UploadRun();
 
     PublishReport execute();
 
@@ -37,6 +43,18 @@ class UploadRun {
     struct Step {
         std::string path;
         std::function<void(RemoteFiles& remote, std::size_t slot)> action;
+    };
+    // What a task of the pool tells the run: a connection that logged in or did not, or a step
+    // that is done or not.
+    struct Finished {
+        std::size_t slot = 0;
+        std::optional<std::size_t> step;  // none for a login
+        bool ok = false;
+    };
+    // Asks the pool to stop, which ends a pause between tries; for a stop callback.
+    struct StopPool {
+        WorkerPool<Finished>* pool;
+        void operator()() const { pool->requestStop(); }
     };
 
     bool readManifest();
@@ -47,7 +65,7 @@ class UploadRun {
     // `entries` without the names that are no plain names; those are kept for the report.
     std::optional<std::vector<RemoteEntry>> plainNamesOnly(
         const std::string& folder, std::optional<std::vector<RemoteEntry>> entries);
-    std::vector<char> listFolders(const std::vector<std::string>& folders, RemoteListings& got);
+    std::vector<bool> listFolders(const std::vector<std::string>& folders, RemoteListings& got);
     bool openFirstConnection(std::size_t wanted);
     void listKnownServer();
     bool lookUpKnownFiles(const std::vector<std::string>& folders, RemoteListings& got);
@@ -62,14 +80,17 @@ class UploadRun {
     void deleteObsolete(const UploadPlan& plan);
     void finish(const UploadPlan& plan);
 
-    void tell(bool always);                                      // with `mutex_` held
-    void stop(const RemoteError& e);                             // with `mutex_` held
+    void tell(bool always);           // with `mutex_` held
+    void stop(const RemoteError& e);  // with `mutex_` held
+    void halt();
     void noRoom(const std::string& path, const RemoteError& e);  // with `mutex_` held
     void pause(int attempt);
     bool attempt(const std::string& path, const std::function<void()>& step);
     void open(std::size_t slot);
+    void beginOpen(std::size_t slot);
     void warm();
-    std::vector<char> runSteps(const std::vector<Step>& steps, bool counted);
+    void takeOpened();
+    std::vector<bool> runSteps(const std::vector<Step>& steps, bool counted);
     Step sendStep(const Target& target);
     Step deleteStep(const std::string& path);
     void forgetBeforeSending(const Target& target);
@@ -81,12 +102,12 @@ class UploadRun {
     // the callback as RemoteFiles' batch operations settle them.
     using BatchOperation = std::function<void(const std::vector<std::size_t>& pending,
                                               const RemoteFiles::Settled& settled)>;
-    std::vector<char> pipelinedBatches(const std::vector<std::string>& paths,
+    std::vector<bool> pipelinedBatches(const std::vector<std::string>& paths,
                                        const BatchOperation& operation,
                                        const std::function<void(std::size_t)>& done,
-                                       std::vector<char> settled);
+                                       std::vector<bool> settled);
     void sendPipelined(const UploadPlan& plan);
-    std::vector<char> removePipelined(const std::vector<std::string>& paths);
+    std::vector<bool> removePipelined(const std::vector<std::string>& paths);
 
     const std::vector<LocalFile>& files_;
     const std::filesystem::path& manifestPath_;
@@ -112,12 +133,16 @@ class UploadRun {
     std::size_t wanted_ = 1;  // connections the run needs
 
     std::vector<std::unique_ptr<RemoteFiles>> slots_;  // the connections
-    std::vector<std::thread> warming_;                 // connections logging in
+    std::vector<bool> opening_;  // connections logging in; the calling thread's own
     RemoteListings listings_;
     std::map<std::string, ManifestEntry> sent_;  // confirmed by the server, not yet verified
     std::set<std::string> ignoredNames_;         // listed names that are no plain names
     bool listed_ = false;                        // the folders were listed at once and exist
     bool ready_ = false;                         // the folders are listed and exist: files can go
+
+    // Last: its workers are joined before anything they use goes.
+    WorkerPool<Finished> pool_;
+    std::stop_callback<StopPool> onCancel_;
 };
 
 }  // namespace tarvomen::publish
