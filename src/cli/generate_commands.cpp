@@ -8,7 +8,6 @@
 
 #include "cli/cli.hpp"
 #include "generator/generate.hpp"
-#include "store/style_ops.hpp"
 
 namespace tarvomen::cli {
 namespace {
@@ -48,48 +47,47 @@ Options parseOptions(const std::vector<std::string>& args,
     return options;
 }
 
-// The program as the pickers find it: the record files open, the page record in memory, the
-// run options as the style picker sets them when it opens for the home page (Normal, From
+// The run options as the style picker sets them when it opens for the home page (Normal, From
 // Profile, ShopCart Off) unless the options change them.
-void prepareState(Context& context, const Options& options) {
-    context.openSiteFiles();
-    AppState& state = context.state;
-    state.Page = state.files.readPage(1);
-    state.LinkAppearanceNormal = !options.boxed;
-    state.LinkStyleFromProfile = !options.fromDetail;
-    state.ShopCartOn = options.shopCart;
+RunOptions runOptions(const Options& options) {
+    return {!options.boxed, !options.fromDetail, options.shopCart};
 }
 
-// Runs the generate command for `page` and prints the host path of the page it wrote. A message box
-// that stopped it (its text is already on stderr), a page that could not be written or a medium
-// that could not be copied gives status 1.
-int generatePage(Context& context, const PageSelection& page, const char* command, bool open) {
+// Runs the generate command for `page` and prints the host path of the page it wrote. A message
+// that stopped it (told on stderr through the message box), a page that could not be written or a
+// medium that could not be copied gives status 1.
+int generatePage(Context& context, const PageSelection& page, const Options& options,
+                 const char* command) {
+    context.openSiteFiles();
     AppState& state = context.state;
     // --open: the page reaches the desktop through the preview server, so that the browser
     // resolves the pages' server-absolute addresses. This is the one place that decides how a
     // written page is shown. (tarvomen-cli hands the whole command to its transport program
     // here, before anything is written.)
     std::unique_ptr<BrowserPreview> preview;
-    if (open) preview = startBrowserPreview(context);
+    if (options.open) preview = startBrowserPreview(context);
 
-    state.Selection = page;
-    GetMediaParm(state);  // the page's style, as the pickers hold it
     GenerationResult result;
     try {
-        result = Generate(state, page);
+        // The shop as stored; a preview in the product's stored style.
+        result = Generate(generator::Shop::stored(state.drive, state.files), page,
+                          runOptions(options), generator::RunCarry{state.LangInd});
     } catch (const UsageError&) {
         throw;
     } catch (const Error& error) {
         context.err << "tarvomen-cli " << command << ": " << error.what() << "\n";
         return kExitFailure;
     }
+    if (result.notice && state.services.messages) {
+        state.services.messages->inform(result.notice->text, result.notice->title);
+    }
     if (!result.complete()) {
-        context.err << "tarvomen-cli " << command << ": " << DescribeMediaFailures(state, result)
-                    << "\n";
+        context.err << "tarvomen-cli " << command << ": "
+                    << DescribeMediaFailures(state.LangInd, result) << "\n";
     }
     if (result.copiedIntoSiteFolder) {
         context.err << "tarvomen-cli " << command << ": "
-                    << generator::DescribeSiteCopy(state, result) << "\n";
+                    << generator::DescribeSiteCopy(state.LangInd, result) << "\n";
     }
     if (result.shown == GenerationResult::Shown::Nothing) return kExitFailure;
     context.out << state.drive.resolve(result.shownPage).string() << "\n";
@@ -106,25 +104,22 @@ int runGenerate(Context& context) {
     if (!options.positional.empty()) {
         throw UsageError("unexpected argument \"" + options.positional.front() + "\".");
     }
-    prepareState(context, options);
-    return generatePage(context, PageSelection::HomePage(), "generate", options.open);
+    return generatePage(context, PageSelection::HomePage(), options, "generate");
 }
 
 int runPreview(Context& context) {
     const Options options = parseOptions(context.args, {});
     if (options.positional.size() != 1) throw UsageError("name one product: preview N.");
     const int product = parseNumberArgument(options.positional[0], 1, 30, "The product number");
-    prepareState(context, options);
-    return generatePage(context, PageSelection::ProductPage(product), "preview", options.open);
+    return generatePage(context, PageSelection::ProductPage(product), options, "preview");
 }
 
 int runLink(Context& context) {
     const Options options = parseOptions(context.args, {});
     if (options.positional.size() != 1) throw UsageError("name the link page: link 2 or link 3.");
     const int linkNo = parseNumberArgument(options.positional[0], 2, 3, "The link page");
-    prepareState(context, options);
-    return generatePage(context, PageSelection::LinkPage(static_cast<std::int16_t>(linkNo)), "link",
-                        options.open);
+    return generatePage(context, PageSelection::LinkPage(static_cast<std::int16_t>(linkNo)),
+                        options, "link");
 }
 
 }  // namespace tarvomen::cli
