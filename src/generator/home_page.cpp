@@ -180,7 +180,7 @@ class HomePage {
     }
 
     // One row per product listed on the home page, in the home page's style or, with
-    // `LinkStyleFromProfile` False, in the product's own.
+    // From Detail, in the product's own.
     void writeProductIndex() {
         g_.ProductPageNo = 0;
         for (int r = 1; r <= SiteFiles::kProductCount; ++r) {
