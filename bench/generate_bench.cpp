@@ -57,7 +57,6 @@ class FullShop {
         state_.files.openAll(drive_);
         FillColorText(state_);
         testing::layOutFullShop(drive_, state_.files);
-        testing::selectFullShopOptions(state_);
     }
     ~FullShop() {
         state_.files.closeAll();
@@ -66,10 +65,8 @@ class FullShop {
     }
 
     void generate() {
-        state_.Page = state_.files.readPage(1);
-        state_.Selection.PageKind = PageType::Home;
-        state_.Selection.CurrentRecord = 1;
-        generator::Generate(state_);
+        generator::Generate(generator::Shop::stored(drive_, state_.files),
+                            PageSelection::HomePage(), testing::kFullShopOptions);
     }
     fs::path siteFolder() const { return drive_.root() / "Tarvomen"; }
     fs::path copyFolder() const { return root_ / "copy"; }

@@ -7,7 +7,6 @@
 
 #include "cli/cli.hpp"
 #include "generator/generate.hpp"
-#include "store/style_ops.hpp"
 
 namespace tarvomen::cli {
 namespace {
@@ -16,22 +15,18 @@ using generator::DescribeMediaFailures;
 using generator::Generate;
 using generator::GenerationResult;
 
-// The program as the pickers find it: the record files open, the page record in memory, the
-// run options as the style picker sets them when it opens for the home page (Normal, From
+// The run options as the style picker sets them when it opens for the home page (Normal, From
 // Profile, ShopCart Off) unless the options change them.
-void prepareState(Context& context, const RunOptionFlags& options = {}) {
-    context.openSiteFiles();
-    AppState& state = context.state;
-    state.Page = state.files.readPage(1);
-    state.LinkAppearanceNormal = !options.boxed;
-    state.LinkStyleFromProfile = !options.fromDetail;
-    state.ShopCartOn = options.shopCart;
+RunOptions runOptions(const RunOptionFlags& flags) {
+    return {!flags.boxed, !flags.fromDetail, flags.shopCart};
 }
 
-// Runs the generate command for `page` and prints the host path of the page it wrote. A message box
-// that stopped it (its text is already on stderr), a page that could not be written or a medium
-// that could not be copied gives status 1.
-int generatePage(Context& context, const PageSelection& page, const char* command, bool open) {
+// Runs the generate command for `page` and prints the host path of the page it wrote. A message
+// that stopped it (told on stderr through the message box), a page that could not be written or a
+// medium that could not be copied gives status 1.
+int generatePage(Context& context, const PageSelection& page, const RunOptions& options,
+                 const char* command, bool open) {
+    context.openSiteFiles();
     AppState& state = context.state;
     // --open: the page reaches the desktop through the preview server, so that the browser
     // resolves the pages' server-absolute addresses. This is the one place that decides how a
@@ -40,24 +35,27 @@ int generatePage(Context& context, const PageSelection& page, const char* comman
     std::unique_ptr<BrowserPreview> preview;
     if (open) preview = startBrowserPreview(context);
 
-    state.Selection = page;
-    GetMediaParm(state);  // the page's style, as the pickers hold it
     GenerationResult result;
     try {
-        result = Generate(state, page);
+        // The shop as stored; a preview in the product's stored style.
+        result = Generate(generator::Shop::stored(state.drive, state.files), page, options,
+                          generator::RunCarry{state.LangInd});
     } catch (const UsageError&) {
         throw;
     } catch (const Error& error) {
         context.err << "tarvomen-cli " << command << ": " << error.what() << "\n";
         return kExitFailure;
     }
+    if (result.notice && state.services.messages) {
+        state.services.messages->inform(result.notice->text, result.notice->title);
+    }
     if (!result.complete()) {
-        context.err << "tarvomen-cli " << command << ": " << DescribeMediaFailures(state, result)
-                    << "\n";
+        context.err << "tarvomen-cli " << command << ": "
+                    << DescribeMediaFailures(state.LangInd, result) << "\n";
     }
     if (result.copiedIntoSiteFolder) {
         context.err << "tarvomen-cli " << command << ": "
-                    << generator::DescribeSiteCopy(state, result) << "\n";
+                    << generator::DescribeSiteCopy(state.LangInd, result) << "\n";
     }
     if (result.shown == GenerationResult::Shown::Nothing) return kExitFailure;
     context.out << state.drive.resolve(result.shownPage).string() << "\n";
@@ -71,23 +69,21 @@ int generatePage(Context& context, const PageSelection& page, const char* comman
 
 int runGenerate(Context& context) {
     const auto& arguments = context.arguments<GenerateArguments>();
-    prepareState(context, arguments.run);
-    return generatePage(context, PageSelection::HomePage(), "generate", arguments.open);
+    return generatePage(context, PageSelection::HomePage(), runOptions(arguments.run), "generate",
+                        arguments.open);
 }
 
 int runPreview(Context& context) {
     const auto& arguments = context.arguments<PreviewArguments>();
-    prepareState(context);
-    return generatePage(context, PageSelection::ProductPage(arguments.product), "preview",
-                        arguments.open);
+    return generatePage(context, PageSelection::ProductPage(arguments.product), runOptions({}),
+                        "preview", arguments.open);
 }
 
 int runLink(Context& context) {
     const auto& arguments = context.arguments<LinkArguments>();
-    prepareState(context);
     return generatePage(context,
                         PageSelection::LinkPage(static_cast<std::int16_t>(arguments.linkNo)),
-                        "link", arguments.open);
+                        runOptions({}), "link", arguments.open);
 }
 
 }  // namespace tarvomen::cli

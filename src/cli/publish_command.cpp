@@ -143,8 +143,8 @@ bool bringSiteUpToDate(Context& context, const std::optional<generator::RunOptio
         const publish::SiteUpdate update = publish::UpdateSite(state, chosen);
         if (!update.generated) return true;
         context.out << "The site folder " << paths::kSiteFolder << "\\ was "
-                    << update.describe(state) << " (" << update.options.describe(state) << ")"
-                    << std::endl;
+                    << update.describe(state) << " (" << update.options.describe(state.LangInd)
+                    << ")" << std::endl;
         if (update.result.shown == generator::GenerationResult::Shown::Nothing) {
             context.err << "tarvomen-cli publish: the whole site could not be generated.\n";
             return false;
@@ -152,7 +152,7 @@ bool bringSiteUpToDate(Context& context, const std::optional<generator::RunOptio
         // Published all the same, and the run ends with failure.
         if (!update.result.complete()) {
             context.err << "tarvomen-cli publish: "
-                        << generator::DescribeMediaFailures(state, update.result) << "\n";
+                        << generator::DescribeMediaFailures(state.LangInd, update.result) << "\n";
             mediaMissing = true;
         }
     } catch (const Error& error) {

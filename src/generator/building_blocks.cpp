@@ -73,12 +73,14 @@ void writeWholeFile(const GenerationRun& run, const std::string& windowsPath,
 std::string copyMedia(GenerationRun& run) {
     const GeneratorState& g = run.generator;
     if (mediaKindOf(g.MediaSource) == MediaKind::None) {
-        return ownText(run.state, "not a picture, sound or video (.gif, .jpg, .wav, .avi, .mpg)",
+        return ownText(run.carry.LangInd,
+                       "not a picture, sound or video (.gif, .jpg, .wav, .avi, .mpg)",
                        "ni une image, ni un son, ni une vidéo (.gif, .jpg, .wav, .avi, .mpg)");
     }
     try {
-        if (isInProgramFolder(run.state.drive, cp1252::toUtf8(g.MediaSource))) {
-            return ownText(run.state, "in the program folder, whose files are never published",
+        if (isInProgramFolder(run.shop.drive, cp1252::toUtf8(g.MediaSource))) {
+            return ownText(run.carry.LangInd,
+                           "in the program folder, whose files are never published",
                            "dans le dossier du programme, dont les fichiers ne sont jamais "
                            "publiés");
         }
@@ -99,7 +101,7 @@ std::string copyMedia(GenerationRun& run) {
 // The line of the ruler: publishes the current style's RulerFile and sets `RulerUrl`.
 std::string rulerLine(GenerationRun& run) {
     GeneratorState& g = run.generator;
-    const std::string_view ruler = text(run.state.CurrentStyle.RulerFile);
+    const std::string_view ruler = text(run.generator.CurrentStyle.RulerFile);
     g.RulerUrl = ruler.empty() ? std::string() : PublishMedia(run, ruler);
     if (!g.RulerUrl.empty()) {
         return cat("<P><TABLE ALIGN=CENTER ", " BORDER=", "0", ">", "<TR><TH>",
@@ -163,7 +165,7 @@ void WriteLine(GenerationRun& run, std::string line) {
 }
 
 void WriteBodyTag(GenerationRun& run) {
-    const StyleRecord& style = run.state.CurrentStyle;
+    const StyleRecord& style = run.generator.CurrentStyle;
     WriteLine(run, cat("<BODY BGColor=", Q, stored(style.ScreenColor), Q, " VLINK=", Q,
                        stored(style.LinkColor), Q, " ALINK=", Q, stored(style.ActiveLinkColor), Q,
                        " BACKGROUND=", run.generator.BackgroundUrl, ">", LF));
@@ -178,7 +180,7 @@ void WriteRuler(GenerationRun& run, PageFileNo file) {
 }
 
 void WriteControlPicture(GenerationRun& run, std::string_view mediaUrl) {
-    if (text(run.state.CurrentStyle.ControlFile).empty()) return;
+    if (text(run.generator.CurrentStyle.ControlFile).empty()) return;
     const std::string_view url = text(mediaUrl);
     WriteLine(run, cat("<TABLE ALIGN=CENTER ", " BORDER=0>", "<BR><IMG ALT=", url,
                        " ALIGN=CENTER SRC=", url, "></CENTER></TABLE>", LF));
@@ -190,10 +192,10 @@ std::string PublishMedia(GenerationRun& run, std::string_view mediaName, bool me
     if (name.empty()) return {};
 
     g.MediaSource =
-        mediaIsPath ? std::string(name) : cat(text(run.state.CurrentStyle.MediaFolder), name);
+        mediaIsPath ? std::string(name) : cat(text(run.generator.CurrentStyle.MediaFolder), name);
     const std::string_view source = g.MediaSource;
     const std::string extension(source.substr(source.size() >= 4 ? source.size() - 4 : 0));
-    const std::string number = std::to_string(run.state.MediaSeq);
+    const std::string number = std::to_string(run.generator.MediaSeq);
     std::string mediaUrl = "/Tarvomen/Data/" + number + extension;
     g.MediaDest = kDataFolderPath + number + extension;
 
@@ -212,7 +214,7 @@ std::string PublishMedia(GenerationRun& run, std::string_view mediaName, bool me
     } else {
         run.noteFailed(cp1252::toUtf8(g.MediaSource), mediaUrl, failure);
     }
-    run.state.MediaSeq = static_cast<std::int16_t>(run.state.MediaSeq + 1);
+    run.generator.MediaSeq = static_cast<std::int16_t>(run.generator.MediaSeq + 1);
     return std::string(text(mediaUrl));
 }
 
@@ -224,8 +226,10 @@ const ProductRecord& SelectProduct(GenerationRun& run, int r) {
 }
 
 void LoadStyle(GenerationRun& run) {
-    const std::int32_t key = StyleRecordNo(run.generator.Selection).value_or(run.state.MediaKey);
-    run.state.CurrentStyle = run.style(key);
+    // Every page the generator selects is of one of the three kinds.
+    if (const auto key = StyleRecordNo(run.generator.Selection)) {
+        run.generator.CurrentStyle = run.style(*key);
+    }
 }
 
 void ClearMediaTables(GenerationRun& run) {

@@ -15,7 +15,7 @@ namespace {
 void GenerateSite(GenerationRun& run) {
     GeneratorState& g = run.generator;
     ClearMediaTables(run);
-    run.state.MediaSeq = 0;
+    g.MediaSeq = 0;
     g.LinkPagesStandalone = false;
     // Every generation writes the site: the new folder is prepared and the pages follow at once.
     OpenSiteStage(run);
@@ -23,11 +23,11 @@ void GenerateSite(GenerationRun& run) {
         WriteHomePage(run);
 
         g.Selection.PageKind = PageType::Link;
-        if (!run.state.Page.Link2.blank()) {
+        if (!g.Page.Link2.blank()) {
             g.Selection.LinkNo = 2;
             WriteLinkPage(run);
         }
-        if (!run.state.Page.Link3.blank()) {
+        if (!g.Page.Link3.blank()) {
             g.Selection.LinkNo = 3;
             WriteLinkPage(run);
         }
@@ -44,52 +44,34 @@ void GenerateSite(GenerationRun& run) {
     run.result.shownPage = kHomePage;
 }
 
-// GetMediaParm for the page `edited`: its style record into the current style.
-void LoadEditedStyle(AppState& state, const PageSelection& edited) {
-    if (const auto recordNo = StyleRecordNo(edited)) state.MediaKey = *recordNo;
-    state.CurrentStyle = state.files.readStyle(state.MediaKey);
-}
-
 }  // namespace
 
-GenerationResult Generate(AppState& state, const PageSelection& page) {
-    GenerationRun run(state, page);
-    try {
-        switch (page.PageKind) {
-            case PageType::Home:
-                GenerateSite(run);
-                break;
-            case PageType::Product:
-                WritePreviewPage(run);
-                break;
-            case PageType::Link:
-                run.generator.LinkPagesStandalone = true;
-                WriteLinkPage(run);
-                break;
-            default:
-                break;
-        }
-    } catch (...) {
-        try {
-            LoadEditedStyle(state, page);
-        } catch (const std::exception&) {
-            // The first failure is the one to report.
-        }
-        throw;
+GenerationResult Generate(const Shop& shop, const PageSelection& page, const RunOptions& options,
+                          const RunCarry& carry) {
+    GenerationRun run(shop, page, options, carry);
+    switch (page.PageKind) {
+        case PageType::Home:
+            GenerateSite(run);
+            break;
+        case PageType::Product:
+            WritePreviewPage(run);
+            break;
+        case PageType::Link:
+            run.generator.LinkPagesStandalone = true;
+            WriteLinkPage(run);
+            break;
+        default:
+            break;
     }
-    LoadEditedStyle(state, page);
+    run.result.mediaSeq = run.generator.MediaSeq;
     return std::move(run.result);
 }
 
-GenerationResult Generate(AppState& state) {
-    return Generate(state, state.Selection);
-}
-
-std::string DescribeSiteCopy(const AppState& state, const GenerationResult& result) {
+std::string DescribeSiteCopy(std::int16_t langInd, const GenerationResult& result) {
     if (!result.copiedIntoSiteFolder) return {};
-    return std::string(ownText(state, "The site folder ", "Le dossier du site ")) +
+    return std::string(ownText(langInd, "The site folder ", "Le dossier du site ")) +
            kSiteFolderPath +
-           ownText(state,
+           ownText(langInd,
                    " cannot be replaced as a whole (it is a mount point or lies on another file "
                    "system), so the new site was copied into it file by file.",
                    " ne peut être remplacé d'un bloc (c'est un point de montage, ou il est sur un "
@@ -97,9 +79,9 @@ std::string DescribeSiteCopy(const AppState& state, const GenerationResult& resu
                    "fichier.");
 }
 
-std::string DescribeMediaFailures(const AppState& state, const GenerationResult& result) {
+std::string DescribeMediaFailures(std::int16_t langInd, const GenerationResult& result) {
     if (result.failedMedia.empty()) return {};
-    std::string text = ownText(state,
+    std::string text = ownText(langInd,
                                "These media files could not be copied into the site, so the pages "
                                "show them as missing:",
                                "Ces fichiers médias n'ont pas pu être copiés dans le site ; les "
@@ -107,7 +89,7 @@ std::string DescribeMediaFailures(const AppState& state, const GenerationResult&
     for (const MediaFailure& failure : result.failedMedia) {
         text += "\n" + failure.source + " (" + failure.reason + ")";
         if (failure.pages.empty()) continue;
-        text += ownText(state, ", used by ", ", utilisé par ");
+        text += ownText(langInd, ", used by ", ", utilisé par ");
         for (std::size_t i = 0; i < failure.pages.size(); ++i) {
             text += (i == 0 ? "" : ", ") + failure.pages[i];
         }

@@ -9,27 +9,31 @@
 
 namespace tarvomen::generator {
 
-GenerationRun::GenerationRun(AppState& stateIn, const PageSelection& selection) : state(stateIn) {
+GenerationRun::GenerationRun(const Shop& shopIn, const PageSelection& selection,
+                             const RunOptions& optionsIn, const RunCarry& carryIn)
+    : shop(shopIn), options(optionsIn), carry(carryIn) {
     generator.Selection = selection;
+    generator.Page = shop.page;
+    generator.MediaSeq = carry.MediaSeq;
 }
 
 const ProductRecord& GenerationRun::product(std::int64_t recordNo) {
     auto it = products_.find(recordNo);
     if (it == products_.end()) {
-        it = products_.emplace(recordNo, state.files.readProduct(recordNo)).first;
+        it = products_.emplace(recordNo, shop.files.readProduct(recordNo)).first;
     }
     return it->second;
 }
 
 const StyleRecord& GenerationRun::style(std::int32_t key) {
     auto it = styles_.find(key);
-    if (it == styles_.end()) it = styles_.emplace(key, state.files.readStyle(key)).first;
+    if (it == styles_.end()) it = styles_.emplace(key, shop.files.readStyle(key)).first;
     return it->second;
 }
 
 const PageRecord& GenerationRun::page(std::int64_t recordNo) {
     auto it = pages_.find(recordNo);
-    if (it == pages_.end()) it = pages_.emplace(recordNo, state.files.readPage(recordNo)).first;
+    if (it == pages_.end()) it = pages_.emplace(recordNo, shop.files.readPage(recordNo)).first;
     return it->second;
 }
 
@@ -39,7 +43,7 @@ const std::filesystem::path& GenerationRun::mediaSource(const std::string& windo
         throw PathError(it->second);
     }
     try {
-        return sources_.emplace(windowsPath, state.drive.resolve(windowsPath)).first->second;
+        return sources_.emplace(windowsPath, shop.drive.resolve(windowsPath)).first->second;
     } catch (const PathError& error) {
         refusedSources_.emplace(windowsPath, error.what());
         throw;
@@ -82,7 +86,7 @@ std::filesystem::path SiteHostPath(const GenerationRun& run, std::string_view wi
         }
         return host;
     }
-    return run.state.drive.resolve(cp1252::toUtf8(std::string(windowsPath)));
+    return run.shop.drive.resolve(cp1252::toUtf8(std::string(windowsPath)));
 }
 
 }  // namespace tarvomen::generator

@@ -10,21 +10,23 @@
 #include "generator/generate.hpp"
 #include "generator/generator_state.hpp"
 #include "generator/media_copy.hpp"
-#include "store/app_state.hpp"
 
 namespace tarvomen::generator {
 
-// One generate command: the program state it reads, the generator's working state, what has
-// been written so far, where the site's files go, and the records of the run. Every building
-// block and page writer works on it.
+// One generate command: the shop, run options and carry it reads, the generator's working state,
+// what has been written so far, where the site's files go, and the records of the run. Every
+// building block and page writer works on it.
 class GenerationRun {
   public:
     // A run that writes the page `selection` chooses.
-    GenerationRun(AppState& state, const PageSelection& selection);
+    GenerationRun(const Shop& shop, const PageSelection& selection, const RunOptions& options,
+                  const RunCarry& carry = {});
     GenerationRun(const GenerationRun&) = delete;
     GenerationRun& operator=(const GenerationRun&) = delete;
 
-    AppState& state;
+    const Shop shop;
+    const RunOptions options;
+    const RunCarry carry;
     GeneratorState generator;
     GenerationResult result;
 

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "generator/generation_run.hpp"
-#include "store/app_state.hpp"
 #include "store/site_paths.hpp"
 
 namespace tarvomen::generator {

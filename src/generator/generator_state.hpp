@@ -8,6 +8,7 @@
 
 #include "store/fixed_text.hpp"  // trimBlanks
 #include "store/page_selection.hpp"
+#include "store/records.hpp"
 
 namespace tarvomen::generator {
 
@@ -44,11 +45,18 @@ class CopiedMedia {
 };
 
 // The site generator's working state for one generate command. Only `MediaSeq`, which the
-// stand-alone link page continues, outlives it (AppState::MediaSeq).
+// stand-alone link page continues, leaves the run (GenerationResult::mediaSeq).
 struct GeneratorState {
-    // The page being written. The writers select each page they write; the selection of the
-    // page being edited, in AppState, is never changed.
+    // The page being written. The writers select each page they write.
     PageSelection Selection;
+
+    // The style of the page being written (LoadStyle), the page record of the home and product
+    // pages (the shop's, as the home page adjusts it) and the page record of the link page.
+    StyleRecord CurrentStyle;
+    PageRecord Page;
+    PageRecord LinkPage;
+    // The number of the next media copy.
+    std::int16_t MediaSeq = 0;
 
     std::string LineBuffer;
     std::string MediaSource;

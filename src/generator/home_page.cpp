@@ -20,13 +20,12 @@ class HomePage {
   public:
     explicit HomePage(GenerationRun& run)
         : run_(run),
-          s_(run.state),
           g_(run.generator),
-          page_(run.state.Page),
-          style_(run.state.CurrentStyle) {}
+          page_(run.generator.Page),
+          style_(run.generator.CurrentStyle) {}
 
     void write() {
-        s_.drive.changeDirectory(kSiteFolderPath);
+        run_.shop.drive.changeDirectory(kSiteFolderPath);
         OpenPageFile(run_, kFile, kHomePage);
         scanProducts();
         g_.Selection = home_;
@@ -181,7 +180,7 @@ class HomePage {
     }
 
     // One row per product listed on the home page, in the home page's style or, with
-    // `LinkStyleFromProfile` False, in the product's own.
+    // From Detail, in the product's own.
     void writeProductIndex() {
         g_.ProductPageNo = 0;
         for (int r = 1; r <= SiteFiles::kProductCount; ++r) {
@@ -191,7 +190,7 @@ class HomePage {
             g_.ProductPictureUrl = product.ProductImage.blank()
                                        ? std::string()
                                        : PublishMedia(run_, product.ProductImage.raw(), true);
-            if (s_.LinkStyleFromProfile) {
+            if (run_.options.fromProfile) {
                 g_.Selection = home_;
                 LoadStyle(run_);
             }
@@ -206,10 +205,9 @@ class HomePage {
         const std::string address = cat("/tarvomen/", std::to_string(g_.ProductPageNo), ".html");
         const std::string_view picture = g_.ProductPictureUrl;
         const std::string opening =
-            s_.LinkAppearanceNormal
-                ? std::string("<P><TABLE ALIGN=CENTER>")
-                : cat("<P><TABLE ALIGN=CENTER BGColor=", stored(style_.BoxColor), " BORDER=5",
-                      BorderColours(style_));
+            run_.options.normal ? std::string("<P><TABLE ALIGN=CENTER>")
+                                : cat("<P><TABLE ALIGN=CENTER BGColor=", stored(style_.BoxColor),
+                                      " BORDER=5", BorderColours(style_));
         const std::string pictureCell = picture.empty()
                                             ? std::string("<TR><TH>")
                                             : cat("<TR><TH><IMG ALT=", picture,
@@ -282,7 +280,6 @@ class HomePage {
     }
 
     GenerationRun& run_;
-    AppState& s_;
     GeneratorState& g_;
     PageRecord& page_;
     const StyleRecord& style_;  // whichever style is loaded

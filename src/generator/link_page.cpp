@@ -19,10 +19,9 @@ class LinkPage {
   public:
     LinkPage(GenerationRun& run, std::size_t i)
         : run_(run),
-          s_(run.state),
           g_(run.generator),
-          page_(run.state.LinkPage),
-          style_(run.state.CurrentStyle),
+          page_(run.generator.LinkPage),
+          style_(run.generator.CurrentStyle),
           i_(i) {}
 
     void write() {
@@ -124,7 +123,7 @@ class LinkPage {
             g_.ProductPictureUrl = product.ProductImage.blank()
                                        ? std::string()
                                        : PublishMedia(run_, product.ProductImage.raw(), true);
-            if (s_.LinkStyleFromProfile) {
+            if (run_.options.fromProfile) {
                 g_.Selection = profile;
                 LoadStyle(run_);
             }
@@ -147,7 +146,7 @@ class LinkPage {
         const std::string_view picture = g_.ProductPictureUrl;
         // With a picture the link cell continues the picture's row.
         const std::string_view linkCell = picture.empty() ? "<TR><TH><A HREF=" : "<TH><A HREF=";
-        if (!s_.LinkAppearanceNormal) {
+        if (!run_.options.normal) {
             line("<P><TABLE ALIGN=CENTER BGColor=", stored(style_.BoxColor), " BORDER=5",
                  BorderColours(style_));
             writeRowPicture();
@@ -203,7 +202,6 @@ class LinkPage {
     }
 
     GenerationRun& run_;
-    AppState& s_;
     GeneratorState& g_;
     const PageRecord& page_;
     const StyleRecord& style_;  // whichever style is loaded
@@ -213,7 +211,6 @@ class LinkPage {
 }  // namespace
 
 void WriteLinkPage(GenerationRun& run) {
-    AppState& state = run.state;
     GeneratorState& g = run.generator;
     PageSelection& selection = g.Selection;
     selection.PageKind = PageType::Link;
@@ -221,19 +218,16 @@ void WriteLinkPage(GenerationRun& run) {
     ClearMediaTables(run);
     if (g.LinkPagesStandalone) {
         g.ProductPageNo = 0;
-        PrepareSiteFolders(state.drive);
+        PrepareSiteFolders(run.shop.drive);
     }
-    state.LinkPage = run.page(selection.CurrentRecord);
+    g.LinkPage = run.page(selection.CurrentRecord);
     if (selection.LinkNo != 2 && selection.LinkNo != 3) return;
 
     const std::string n = std::to_string(selection.LinkNo);
-    const FixedText<50>& title =
-        selection.LinkNo == 2 ? state.LinkPage.Link2 : state.LinkPage.Link3;
+    const FixedText<50>& title = selection.LinkNo == 2 ? g.LinkPage.Link2 : g.LinkPage.Link3;
     if (title.blank()) {
-        if (state.services.messages) {
-            state.services.messages->inform("Enter Link" + n + " in PROFILE first!",
-                                            "Tarvomen - Link" + n + " Empty!");
-        }
+        run.result.notice = {"Enter Link" + n + " in PROFILE first!",
+                             "Tarvomen - Link" + n + " Empty!"};
         return;
     }
     const std::string record = std::to_string(selection.CurrentRecord);

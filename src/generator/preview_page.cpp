@@ -15,7 +15,7 @@ using product_page::line;
 // Unlike the product page's, no cell of this table is closed with "</FONT>" and the price
 // carries no currency.
 void writePreviewTable(GenerationRun& run, const ProductRecord& product) {
-    const StyleRecord& style = run.state.CurrentStyle;
+    const StyleRecord& style = run.generator.CurrentStyle;
     const std::string box = cat("<BR><TABLE ALIGN=CENTER BGCOLOR=", stored(style.BoxColor),
                                 " BORDER=5", BorderColours(style));
     std::string_view cell;
@@ -44,29 +44,30 @@ void writePreviewTable(GenerationRun& run, const ProductRecord& product) {
 }  // namespace
 
 void WritePreviewPage(GenerationRun& run) {
-    AppState& state = run.state;
     GeneratorState& g = run.generator;
     g.LinkPagesStandalone = false;
     ClearMediaTables(run);
-    PrepareSiteFolders(state.drive);
-    state.MediaSeq = 0;
+    PrepareSiteFolders(run.shop.drive);
+    g.MediaSeq = 0;
     g.Selection.PageKind = PageType::Product;
+    if (run.carry.PreviewStyle) {
+        g.CurrentStyle = *run.carry.PreviewStyle;
+    } else {
+        LoadStyle(run);
+    }
 
-    state.Product = state.files.readProduct(g.Selection.CurrentRecord);
-    const ProductRecord& product = state.Product;
+    const ProductRecord& product = run.product(g.Selection.CurrentRecord);
     if (product.ProductName.blank()) {
-        if (state.services.messages) {
-            state.services.messages->inform(
-                "This record has not been selected - Enter a Product Name!", "Tarvomen");
-        }
+        run.result.notice = {"This record has not been selected - Enter a Product Name!",
+                             "Tarvomen"};
         return;
     }
 
     OpenPageFile(run, PageFileNo::Product, kTestPage);
     product_page::writeUpperSections(run, product, product_page::SoundForm::Preview);
     writePreviewTable(run, product);
-    if (!state.CurrentStyle.ControlFile.blank()) {
-        WriteControlPicture(run, PublishMedia(run, state.CurrentStyle.ControlFile.raw()));
+    if (!g.CurrentStyle.ControlFile.blank()) {
+        WriteControlPicture(run, PublishMedia(run, g.CurrentStyle.ControlFile.raw()));
     }
     WriteRuler(run);
     line(run, "</BODY></HTML>");

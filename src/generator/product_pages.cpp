@@ -17,7 +17,7 @@ int countHomePageProducts(GenerationRun& run) {
     int count = 0;
     for (int r = 1; r <= SiteFiles::kProductCount; ++r) {
         if (!SelectProduct(run, r).ProductName.blank() &&
-            ListedOnHomePage(run.state.CurrentStyle)) {
+            ListedOnHomePage(run.generator.CurrentStyle)) {
             ++count;
         }
     }
@@ -26,8 +26,8 @@ int countHomePageProducts(GenerationRun& run) {
 
 void writeProductTable(GenerationRun& run, const ProductRecord& product,
                        const std::string& picture) {
-    const StyleRecord& style = run.state.CurrentStyle;
-    const PageRecord& page = run.state.Page;
+    const StyleRecord& style = run.generator.CurrentStyle;
+    const PageRecord& page = run.generator.Page;
     const std::string box = cat("<P><TABLE ALIGN=CENTER BGCOLOR=", stored(style.BoxColor),
                                 " BORDER=5", BorderColours(style));
     std::string_view cell;
@@ -55,8 +55,8 @@ void writeProductTable(GenerationRun& run, const ProductRecord& product,
 
 // The shopping-cart form posting ID, Product, Price, CurrSymb, CurrStr and Quantity.
 void writeOrderForm(GenerationRun& run, const ProductRecord& product, int pageNo) {
-    const StyleRecord& style = run.state.CurrentStyle;
-    const PageRecord& page = run.state.Page;
+    const StyleRecord& style = run.generator.CurrentStyle;
+    const PageRecord& page = run.generator.Page;
     const auto hidden = [&](std::string_view name, std::string_view value) {
         line(run, "<INPUT TYPE=", Q, "Hidden", Q, " NAME=", Q, name, Q, " VALUE=", Q, value, Q, ">",
              LF);
@@ -81,7 +81,7 @@ void writeOrderForm(GenerationRun& run, const ProductRecord& product, int pageNo
 }
 
 void writeNavigationBox(GenerationRun& run) {
-    const StyleRecord& style = run.state.CurrentStyle;
+    const StyleRecord& style = run.generator.CurrentStyle;
     const GeneratorState& g = run.generator;
     std::string control;
     if (!style.ControlFile.blank()) {
@@ -97,7 +97,7 @@ void writeNavigationBox(GenerationRun& run) {
 }
 
 void writeHomeBox(GenerationRun& run) {
-    const StyleRecord& style = run.state.CurrentStyle;
+    const StyleRecord& style = run.generator.CurrentStyle;
     line(run, "<TABLE ALIGN=CENTER BGCOLOR=", Q, stored(style.BoxColor), Q, " WIDTH=", Q, "120", Q,
          " BORDER = 5", BorderColours(style), "<TR><TH><A HREF=index.html>Home</A>",
          "<TH><FONT FACE=", Q, text(style.BoxFont), Q, " SIZE=", Q, stored(style.BoxTextSize), Q,
@@ -108,7 +108,7 @@ void writeProductPage(GenerationRun& run, const ProductRecord& product, int page
     const std::string picture =
         product_page::writeUpperSections(run, product, product_page::SoundForm::ProductPage);
     writeProductTable(run, product, picture);
-    if (run.state.ShopCartOn && ListedOnHomePage(run.state.CurrentStyle)) {
+    if (run.options.shopCart && ListedOnHomePage(run.generator.CurrentStyle)) {
         writeOrderForm(run, product, pageNo);
     }
     writeNavigationBox(run);
@@ -130,8 +130,9 @@ void WriteProductPages(GenerationRun& run) {
         if (product.ProductName.blank()) continue;
         // Home-page products first, then the others, each in record order: the numbers the
         // home page and the Link3 page link to.
-        const int n = ListedOnHomePage(run.state.CurrentStyle) ? ++homePageNo
-                                                               : homePageProducts + ++otherPageNo;
+        const int n = ListedOnHomePage(run.generator.CurrentStyle)
+                          ? ++homePageNo
+                          : homePageProducts + ++otherPageNo;
         g.ProductPageNo = n;
         g.PrevPageName = n == 1 ? "index" : std::to_string(n - 1);
         g.NextPageName =

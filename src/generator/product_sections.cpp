@@ -15,7 +15,7 @@ void writeHead(GenerationRun& run, const ProductRecord& product) {
 }
 
 void writeBodyTag(GenerationRun& run) {
-    const StyleRecord& style = run.state.CurrentStyle;
+    const StyleRecord& style = run.generator.CurrentStyle;
     run.generator.BackgroundUrl = style.BackgroundFile.blank()
                                       ? std::string()
                                       : PublishMedia(run, style.BackgroundFile.raw());
@@ -23,7 +23,7 @@ void writeBodyTag(GenerationRun& run) {
 }
 
 void writeHeadingBox(GenerationRun& run, const ProductRecord& product) {
-    const StyleRecord& style = run.state.CurrentStyle;
+    const StyleRecord& style = run.generator.CurrentStyle;
     if (!style.BannerFile.blank()) {
         const std::string banner = PublishMedia(run, style.BannerFile.raw());
         line(run, "<TABLE ALIGN=CENTER BACKGROUND=", banner, " BORDER=10", BorderColours(style),
@@ -38,7 +38,7 @@ void writeHeadingBox(GenerationRun& run, const ProductRecord& product) {
 }
 
 std::string writePictureAndBodyText(GenerationRun& run, const ProductRecord& product) {
-    const StyleRecord& style = run.state.CurrentStyle;
+    const StyleRecord& style = run.generator.CurrentStyle;
     const std::string picture = product.ProductImage.blank()
                                     ? std::string()
                                     : PublishMedia(run, product.ProductImage.raw(), true);
@@ -60,7 +60,7 @@ std::string writePictureAndBodyText(GenerationRun& run, const ProductRecord& pro
 }
 
 void writeThemePicture(GenerationRun& run, const ProductRecord& product) {
-    const StyleRecord& style = run.state.CurrentStyle;
+    const StyleRecord& style = run.generator.CurrentStyle;
     const bool hasImage = !style.ImageFile.blank();
     const bool hasText = !product.ImageText.blank();
     const std::string box = cat("<P><TABLE ALIGN=CENTER BGCOLOR=", stored(style.BoxColor),
@@ -83,7 +83,7 @@ void writeThemePicture(GenerationRun& run, const ProductRecord& product) {
 }
 
 void writeSound(GenerationRun& run, SoundForm form) {
-    const StyleRecord& style = run.state.CurrentStyle;
+    const StyleRecord& style = run.generator.CurrentStyle;
     if (style.SoundFile.blank()) return;
     const std::string sound = PublishMedia(run, style.SoundFile.raw());
     if (form == SoundForm::ProductPage) {
@@ -95,7 +95,7 @@ void writeSound(GenerationRun& run, SoundForm form) {
 }
 
 void writeVideo(GenerationRun& run, const ProductRecord& product) {
-    const StyleRecord& style = run.state.CurrentStyle;
+    const StyleRecord& style = run.generator.CurrentStyle;
     const bool hasFile = !style.VideoFile.blank();
     const bool hasText = !product.VideoText.blank();
     const std::string box = cat("<TABLE ALIGN=CENTER BGCOLOR=", stored(style.BoxColor), " BORDER=5",

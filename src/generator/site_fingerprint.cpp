@@ -29,30 +29,31 @@ std::string mediumState(const fs::path& host) {
     return std::to_string(size) + " " + std::to_string(time.time_since_epoch().count());
 }
 
-std::string styleSubject(const std::string& key, const AppState& state) {
+std::string styleSubject(const std::string& key, std::int16_t langInd) {
     std::optional<PageSelection> page;
     try {
         page = SelectionOfStyleRecord(std::stoi(key));
     } catch (const std::exception&) {
     }
-    if (!page) return ownText(state, "style record ", "fiche de style ") + key;
+    if (!page) return ownText(langInd, "style record ", "fiche de style ") + key;
     switch (page->PageKind) {
         case PageType::Home:
-            return ownText(state, "the home page", "la page d'accueil");
+            return ownText(langInd, "the home page", "la page d'accueil");
         case PageType::Product:
-            return ownText(state, "product ", "produit ") + std::to_string(page->CurrentRecord);
+            return ownText(langInd, "product ", "produit ") + std::to_string(page->CurrentRecord);
         default:
-            return ownText(state, "link page ", "page de liens ") + std::to_string(page->LinkNo);
+            return ownText(langInd, "link page ", "page de liens ") + std::to_string(page->LinkNo);
     }
 }
 
 // The hash of record `number` of the kind `kind` as the record files hold it now; empty when it
 // cannot be read.
-std::string currentRecordHash(const AppState& state, const std::string& kind, std::int64_t number) {
+std::string currentRecordHash(const SiteFiles& files, const std::string& kind,
+                              std::int64_t number) {
     try {
-        if (kind == "page") return contentHash(encode(state.files.readPage(number)));
-        if (kind == "product") return contentHash(encode(state.files.readProduct(number)));
-        if (kind == "style") return contentHash(encode(state.files.readStyle(number)));
+        if (kind == "page") return contentHash(encode(files.readPage(number)));
+        if (kind == "product") return contentHash(encode(files.readProduct(number)));
+        if (kind == "style") return contentHash(encode(files.readStyle(number)));
     } catch (const Error&) {
     }
     return {};
@@ -67,68 +68,46 @@ void addChange(std::vector<SiteChange>& changes, SiteChange change) {
 
 }  // namespace
 
-RunOptions RunOptions::of(const AppState& state) {
-    return {state.LinkAppearanceNormal, state.LinkStyleFromProfile, state.ShopCartOn};
-}
-
-void RunOptions::applyTo(AppState& state) const {
-    state.LinkAppearanceNormal = normal;
-    state.LinkStyleFromProfile = fromProfile;
-    state.ShopCartOn = shopCart;
-}
-
-std::string RunOptions::describe(const AppState& state) const {
-    return std::string(normal ? ownText(state, "Normal", "Normal")
-                              : ownText(state, "Boxed", "Enboité")) +
-           ", " +
-           (fromProfile ? ownText(state, "From Profile", "Profil")
-                        : ownText(state, "From Detail", "Détail")) +
-           ", " +
-           (shopCart ? ownText(state, "ShopCart On", "ShopCart Actif")
-                     : ownText(state, "ShopCart Off", "ShopCart Inactif"));
-}
-
-std::string SiteChange::describe(const AppState& state) const {
+std::string SiteChange::describe(std::int16_t langInd) const {
     switch (kind) {
         case Kind::SiteMissing:
-            return ownText(state, "the site folder holds no home page (a preview or nothing)",
+            return ownText(langInd, "the site folder holds no home page (a preview or nothing)",
                            "le dossier du site ne contient pas de page d'accueil (un aperçu ou "
                            "rien)");
         case Kind::PageRecord:
-            return ownText(state, "page record changed", "fiche de la page modifiée");
+            return ownText(langInd, "page record changed", "fiche de la page modifiée");
         case Kind::Product:
-            return ownText(state, "product ", "produit ") + subject +
-                   ownText(state, " changed", " modifié");
+            return ownText(langInd, "product ", "produit ") + subject +
+                   ownText(langInd, " changed", " modifié");
         case Kind::Style:
-            return ownText(state, "style of ", "style de ") + styleSubject(subject, state) +
-                   ownText(state, " changed", " modifié");
+            return ownText(langInd, "style of ", "style de ") + styleSubject(subject, langInd) +
+                   ownText(langInd, " changed", " modifié");
         case Kind::Medium:
-            return ownText(state, "medium ", "média ") + subject +
-                   ownText(state, " changed", " modifié");
+            return ownText(langInd, "medium ", "média ") + subject +
+                   ownText(langInd, " changed", " modifié");
         case Kind::Options:
-            return ownText(state, "run options ", "options ") + subject;
+            return ownText(langInd, "run options ", "options ") + subject;
     }
     return {};
 }
 
-std::string SiteFreshness::describe(const AppState& state) const {
+std::string SiteFreshness::describe(std::int16_t langInd) const {
     std::string out;
     for (const SiteChange& change : changes) {
-        out += (out.empty() ? "" : ", ") + change.describe(state);
+        out += (out.empty() ? "" : ", ") + change.describe(langInd);
     }
     return out;
 }
 
 void RecordSiteFingerprint(const GenerationRun& run) noexcept {
     try {
-        const AppState& state = run.state;
-        const RunOptions options = RunOptions::of(state);
+        const RunOptions& options = run.options;
         std::ostringstream out;
         out << kHeader << "\n"
             << "options " << options.normal << " " << options.fromProfile << " " << options.shopCart
             << "\n";
-        // The home page is written from the page record in memory; the rest from the files.
-        out << "page 1 " << contentHash(encode(state.Page)) << "\n";
+        // The home page is written from the shop's page record; the rest from the files.
+        out << "page 1 " << contentHash(encode(run.shop.page)) << "\n";
         for (const auto& [number, record] : run.pagesRead())
             out << "page " << number << " " << contentHash(encode(record)) << "\n";
         for (const auto& [number, record] : run.productsRead())
@@ -138,7 +117,7 @@ void RecordSiteFingerprint(const GenerationRun& run) noexcept {
         for (const auto& [windowsPath, host] : run.mediaRead())
             out << "medium " << mediumState(host) << " " << windowsPath << "\n";
 
-        const fs::path path = state.drive.resolve(paths::kSiteSources);
+        const fs::path path = run.shop.drive.resolve(paths::kSiteSources);
         fs::create_directories(path.parent_path());
         const fs::path temporary = path.string() + ".new";
         {
@@ -152,12 +131,12 @@ void RecordSiteFingerprint(const GenerationRun& run) noexcept {
     }
 }
 
-SiteFreshness CheckSiteFreshness(AppState& state) {
+SiteFreshness CheckSiteFreshness(const Drive& drive, const SiteFiles& files) {
     SiteFreshness freshness;
-    if (!state.drive.exists(paths::kHomePage)) {
+    if (!drive.exists(paths::kHomePage)) {
         freshness.changes.push_back({SiteChange::Kind::SiteMissing, {}});
     }
-    std::ifstream in(state.drive.resolve(paths::kSiteSources), std::ios::binary);
+    std::ifstream in(drive.resolve(paths::kSiteSources), std::ios::binary);
     std::string line;
     // A site with no record (generated by an earlier version of the program) is sent as it is.
     if (!std::getline(in, line) || line != kHeader) return freshness;
@@ -173,7 +152,7 @@ SiteFreshness CheckSiteFreshness(AppState& state) {
             std::int64_t number = 0;
             std::string hash;
             fields >> number >> hash;
-            if (currentRecordHash(state, kind, number) == hash) continue;
+            if (currentRecordHash(files, kind, number) == hash) continue;
             const auto change = kind == "page"      ? SiteChange::Kind::PageRecord
                                 : kind == "product" ? SiteChange::Kind::Product
                                                     : SiteChange::Kind::Style;
@@ -187,7 +166,7 @@ SiteFreshness CheckSiteFreshness(AppState& state) {
             std::getline(fields >> std::ws, windowsPath);
             std::string now = "- -";
             try {
-                now = mediumState(state.drive.resolve(windowsPath));
+                now = mediumState(drive.resolve(windowsPath));
             } catch (const Error&) {
             }
             if (now != size + " " + time) {

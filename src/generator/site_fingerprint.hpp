@@ -1,28 +1,19 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "store/app_state.hpp"
+#include "platform/drive.hpp"
+#include "store/run_options.hpp"
+#include "store/site_files.hpp"
 
 namespace tarvomen::generator {
 
 class GenerationRun;
 
-// The three run options of a whole-site generation, as the style picker sets them.
-struct RunOptions {
-    bool normal = true;       // Normal (true) or Boxed product links
-    bool fromProfile = true;  // link colours From Profile (true) or From Detail
-    bool shopCart = false;    // ShopCart On
-
-    static RunOptions of(const AppState& state);
-    void applyTo(AppState& state) const;
-    // "Normal, From Profile, ShopCart Off", with the style picker's captions.
-    std::string describe(const AppState& state) const;
-
-    friend bool operator==(const RunOptions&, const RunOptions&) = default;
-};
+using tarvomen::RunOptions;
 
 // Something that makes the site folder differ from what a whole-site generation would write
 // now.
@@ -38,8 +29,8 @@ struct SiteChange {
     Kind kind;
     std::string subject;
 
-    // "product 2 changed", in the chosen language.
-    std::string describe(const AppState& state) const;
+    // "product 2 changed", in the language `langInd`.
+    std::string describe(std::int16_t langInd) const;
 };
 
 // What the site folder was generated from, recorded beside it (in the program folder, not in the
@@ -57,8 +48,8 @@ struct SiteFreshness {
 
     bool current() const { return changes.empty(); }
     // "product 2 changed, medium C:\...\A.GIF changed"; empty when current.
-    std::string describe(const AppState& state) const;
+    std::string describe(std::int16_t langInd) const;
 };
-SiteFreshness CheckSiteFreshness(AppState& state);
+SiteFreshness CheckSiteFreshness(const Drive& drive, const SiteFiles& files);
 
 }  // namespace tarvomen::generator

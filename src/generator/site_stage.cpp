@@ -76,8 +76,8 @@ void removeFilesAndFolder(const fs::path& folder) {
     throw Error(what + ": " + std::strerror(error) + ".");
 }
 
-fs::path siteFolder(const AppState& state) {
-    return state.drive.resolve(paths::kSiteFolder);
+fs::path siteFolder(const Drive& drive) {
+    return drive.resolve(paths::kSiteFolder);
 }
 
 // The number of the process that named a staging folder "Tarvomen.new-PID" or
@@ -178,13 +178,13 @@ void replaceContents(GenerationRun& run, const fs::path& site, const fs::path& s
     keepOnly(site, pages);
     DiscardSiteStage(run);
     run.result.copiedIntoSiteFolder = true;
-    run.state.drive.changeDirectory(kSiteFolderPath);
+    run.shop.drive.changeDirectory(kSiteFolderPath);
 }
 
 }  // namespace
 
 void OpenSiteStage(GenerationRun& run) {
-    const fs::path site = siteFolder(run.state);
+    const fs::path site = siteFolder(run.shop.drive);
     struct stat st {};
     if (::stat(site.c_str(), &st) == 0) {
         if (!S_ISDIR(st.st_mode))
@@ -214,8 +214,8 @@ void OpenSiteStage(GenerationRun& run) {
 }
 
 void CommitSiteStage(GenerationRun& run) {
-    AppState& state = run.state;
-    const fs::path site = siteFolder(state);
+    Drive& drive = run.shop.drive;
+    const fs::path site = siteFolder(drive);
     const fs::path stage = run.stage;
     const std::string what =
         std::string("The site folder ") + kSiteFolderPath + " cannot be replaced";
@@ -224,7 +224,7 @@ void CommitSiteStage(GenerationRun& run) {
         // No previous site: the stage becomes the site folder.
         if (::rename(stage.c_str(), site.c_str()) != 0) fail(what, errno);
         run.stage.clear();
-        state.drive.changeDirectory(kSiteFolderPath);
+        drive.changeDirectory(kSiteFolderPath);
         return;
     }
 
@@ -269,7 +269,7 @@ void CommitSiteStage(GenerationRun& run) {
     if (run.siteFolders.empty() && run.dataFolders.empty() && site.filename() != kSiteName) {
         ::rename(site.c_str(), (site.parent_path() / kSiteName).c_str());
     }
-    state.drive.changeDirectory(kSiteFolderPath);
+    drive.changeDirectory(kSiteFolderPath);
 }
 
 void DiscardSiteStage(GenerationRun& run) noexcept {

@@ -7,7 +7,7 @@ namespace tarvomen::generator {
 using namespace tmpl;
 
 void WriteVideoSection(GenerationRun& run, PageFileNo file, std::string_view videoText) {
-    const StyleRecord& style = run.state.CurrentStyle;
+    const StyleRecord& style = run.generator.CurrentStyle;
     const auto line = [&](const auto&... pieces) { WritePageLine(run, file, cat(pieces...)); };
     const bool hasFile = !style.VideoFile.blank();
     const std::string box = cat("<TABLE ALIGN=CENTER BGCOLOR=", stored(style.BoxColor), " BORDER=5",

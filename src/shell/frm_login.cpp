@@ -62,7 +62,7 @@ void FrmLogin::Command1Click() {
     }
     if (generated && !generated->complete()) {
         // The site goes out all the same; the user learns which media it lacks.
-        messages.inform(generator::DescribeMediaFailures(state_, *generated) +
+        messages.inform(generator::DescribeMediaFailures(state_.LangInd, *generated) +
                             ownText(state_, "\n\nThe site is published without them.",
                                     "\n\nLe site est publié sans eux."),
                         kTitle, MessageBox::Icon::Exclamation);

@@ -11,7 +11,10 @@ bool SiteHasHomePage(const AppState& state) {
 
 std::optional<generator::GenerationResult> GenerateSiteIfMissing(AppState& state) {
     if (SiteHasHomePage(state)) return std::nullopt;
-    return generator::GenerateWholeSite(state, generator::RunOptions::of(state));
+    generator::GenerationResult result =
+        generator::GenerateWholeSite(state.drive, state.files, state.Run, state.LangInd);
+    state.MediaSeq = result.mediaSeq;
+    return result;
 }
 
 }  // namespace tarvomen::shell

@@ -15,8 +15,8 @@ bool SiteHasHomePage(const AppState& state);
 // Publishing needs the whole site: when the site folder holds no home page, generates the whole
 // site from the record files with the run options as they are, and returns what it wrote
 // (with the media that could not be copied); nothing when the site was there. Nothing is
-// handed to the browser, and the page selection, the current style and the page record copy
-// are as before afterwards. Throws Error when a page cannot be written.
+// handed to the browser; of the program state only the media count (`MediaSeq`) moves on.
+// Throws Error when a page cannot be written.
 std::optional<generator::GenerationResult> GenerateSiteIfMissing(AppState& state);
 
 }  // namespace tarvomen::shell

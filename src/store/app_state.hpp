@@ -12,6 +12,7 @@
 #include "store/color_codes.hpp"
 #include "store/page_selection.hpp"
 #include "store/records.hpp"
+#include "store/run_options.hpp"
 #include "store/site_files.hpp"
 #include "store/site_publisher.hpp"
 
@@ -55,19 +56,20 @@ struct AppState {
     // The current style: the in-memory copy of the style record of the page worked on.
     StyleRecord CurrentStyle;
 
-    // Run options of the style picker, never stored.
-    bool LinkAppearanceNormal = false;
-    bool LinkStyleFromProfile = false;
-    bool ShopCartOn = false;
+    // The run options the style picker sets for the home page; its previews, the link pages'
+    // and the FTP dialog's whole-site generation use them. Boxed, From Detail, ShopCart Off until
+    // the picker first opens for the home page.
+    RunOptions Run{false, false, false};
 
     // Record buffers.
-    PageRecord Page;        // page editor's copy; the generator's page record
-    PageRecord LinkPage;    // link editor's and link generator's copy
+    PageRecord Page;        // page editor's copy, which the pickers generate the home page from
+    PageRecord LinkPage;    // link editor's copy
     PageRecord LoginPage;   // FTP dialog's copy
-    ProductRecord Product;  // product editor's copy (and the preview's)
+    ProductRecord Product;  // product editor's copy
 
-    // The number of the generator's next media copy. It outlives a generation: the whole-site
+    // The number of the next media copy of a generation in this program run: the whole-site
     // generation and the preview start again at 0, the stand-alone link page goes on from it.
+    // Whoever generates hands it in and keeps the number the generation returns.
     std::int16_t MediaSeq = 0;
 
     // The FTP values of the last hand-off of the run, as typed.

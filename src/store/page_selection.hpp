@@ -35,19 +35,4 @@ std::optional<std::int32_t> StyleRecordNo(const PageSelection& selection);
 // (101) or a link page (112, 113); nothing for any other number.
 std::optional<PageSelection> SelectionOfStyleRecord(std::int32_t recordNo);
 
-// Puts the page selection back as it was when the guard was made, however the scope is left.
-class SelectionGuard {
-  public:
-    explicit SelectionGuard(PageSelection& selection) : selection_(selection), saved_(selection) {}
-    SelectionGuard(const SelectionGuard&) = delete;
-    SelectionGuard& operator=(const SelectionGuard&) = delete;
-    ~SelectionGuard() { selection_ = saved_; }
-
-    const PageSelection& saved() const { return saved_; }
-
-  private:
-    PageSelection& selection_;
-    const PageSelection saved_;
-};
-
 }  // namespace tarvomen

@@ -22,13 +22,13 @@ constexpr int kColourItems[] = {0, 1, 2, 3, 4, 7};
 
 // The run option that each option button sets, and the value it sets.
 struct OptionEffect {
-    bool AppState::*flag;
+    bool RunOptions::*flag;
     bool value;
 };
 constexpr OptionEffect kOptionEffects[6] = {
-    {&AppState::LinkAppearanceNormal, true}, {&AppState::LinkAppearanceNormal, false},
-    {&AppState::LinkStyleFromProfile, true}, {&AppState::LinkStyleFromProfile, false},
-    {&AppState::ShopCartOn, true},           {&AppState::ShopCartOn, false}};
+    {&RunOptions::normal, true},      {&RunOptions::normal, false},
+    {&RunOptions::fromProfile, true}, {&RunOptions::fromProfile, false},
+    {&RunOptions::shopCart, true},    {&RunOptions::shopCart, false}};
 
 }  // namespace
 
@@ -48,11 +48,11 @@ Form1::Form1(AppState& state, WindowManager& windows) : state_(state), windows_(
     if (state_.Selection.PageKind != PageType::Home) {
         for (auto& frame : frame_) frame.visible = false;
     } else {
-        shopCartWasOn_ = state_.ShopCartOn;
+        shopCartWasOn_ = state_.Run.shopCart;
         for (int n : {1, 3, 6}) {
             selectOption(n);
             const auto& effect = kOptionEffects[n - 1];
-            state_.*effect.flag = effect.value;
+            state_.Run.*effect.flag = effect.value;
         }
     }
 
@@ -211,7 +211,7 @@ void Form1::OptionClick(int option) {
     if (option < 1 || option > 6) return;
     selectOption(option);
     const auto& effect = kOptionEffects[option - 1];
-    state_.*effect.flag = effect.value;
+    state_.Run.*effect.flag = effect.value;
     if (option == 5) informUser(state_, text(99), "Tarvomen");
 }
 
@@ -225,7 +225,7 @@ std::string Form1::runOptionsNote() const {
     };
     std::string note = ownText(state_, "This run: ", "Cette session : ") + chosen(1) + ", " +
                        chosen(3) + ", " + chosen(5) + ".";
-    if (shopCartWasOn_ && !state_.ShopCartOn) {
+    if (shopCartWasOn_ && !state_.Run.shopCart) {
         // Product pages then have no order form until it is chosen again.
         note += ownText(state_, "\nShopCart was On: set back to Off as this window opened.",
                         "\nShopCart était actif : désactivé à l'ouverture de cette fenêtre.");
@@ -249,10 +249,7 @@ void Form1::Command4Click() {
 }
 
 void Form1::Command3Click() {
-    {
-        const SelectionGuard edited(state_.Selection);
-        RunGenerateCommand(state_);
-    }
+    RunGenerateCommand(state_);
     GetMediaParm(state_);
 }
 

@@ -23,16 +23,22 @@ void RunGenerateCommand(AppState& state) {
     using generator::GenerationResult;
     GenerationResult result;
     try {
-        result = generator::Generate(state);
+        // The home page from the profile editor's copy of the page record, the preview in the
+        // picker's style; the media count goes on from the last generation of the program run.
+        result = generator::Generate(generator::Shop{state.drive, state.files, state.Page},
+                                     state.Selection, state.Run,
+                                     {state.LangInd, state.MediaSeq, state.CurrentStyle});
     } catch (const Error& error) {
         informUser(state, error.what(), "Tarvomen");
         return;
     }
+    state.MediaSeq = result.mediaSeq;
+    if (result.notice) informUser(state, result.notice->text, result.notice->title);
     // Told before the browser takes the focus.
     if (!result.complete())
-        informUser(state, generator::DescribeMediaFailures(state, result), "Tarvomen");
+        informUser(state, generator::DescribeMediaFailures(state.LangInd, result), "Tarvomen");
     if (result.copiedIntoSiteFolder)
-        informUser(state, generator::DescribeSiteCopy(state, result), "Tarvomen");
+        informUser(state, generator::DescribeSiteCopy(state.LangInd, result), "Tarvomen");
     switch (result.shown) {
         case GenerationResult::Shown::HomePage:
             handoffs::OpenHomePage(state);

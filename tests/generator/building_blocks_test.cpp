@@ -19,7 +19,7 @@ class Publishing : public ::testing::Test {
   protected:
     void SetUp() override {
         addTheme(shop);
-        shop.state.CurrentStyle = themeStyle();
+        g.CurrentStyle = themeStyle();
         PrepareSiteFolders(shop.drive);
         ClearMediaTables(run);
         seq = 0;
@@ -28,10 +28,10 @@ class Publishing : public ::testing::Test {
         return PublishMedia(run, name, isPath);
     }
 
-    Shop shop;
-    GenerationRun run{shop.state, PageSelection::HomePage()};
+    TestShop shop;
+    GenerationRun run{Shop{shop.drive, shop.state.files, {}}, PageSelection::HomePage(), {}};
     GeneratorState& g = run.generator;
-    std::int16_t& seq = shop.state.MediaSeq;
+    std::int16_t& seq = g.MediaSeq;
 };
 
 TEST_F(Publishing, CopiesEachSourceOncePerGeneration) {
@@ -122,20 +122,19 @@ TEST_F(Publishing, SourceOutsideTheDriveIsListedAndNotRead) {
 
 // Lines of the shared pieces, each with its own LF before the CR LF.
 TEST(PagePieces, WriteTheirLines) {
-    Shop shop;
+    TestShop shop;
     addTheme(shop);
-    AppState& state = shop.state;
     PrepareSiteFolders(shop.drive);
-    GenerationRun run(state, PageSelection::ProductPage(1));
+    GenerationRun run(Shop{shop.drive, shop.state.files, {}}, PageSelection::ProductPage(1), {});
     OpenPageFile(run, PageFileNo::Product, "C:\\Tarvomen\\pieces.html");
 
-    state.CurrentStyle = style();
+    run.generator.CurrentStyle = style();
     run.generator.BackgroundUrl = "";
     WriteBodyTag(run);
     WriteRuler(run);
     WriteControlPicture(run, "");  // no ControlFile: nothing
 
-    state.CurrentStyle = themeStyle();
+    run.generator.CurrentStyle = themeStyle();
     run.generator.BackgroundUrl = "/Tarvomen/Data/7.GIF";
     WriteBodyTag(run);
     WriteRuler(run);
@@ -156,10 +155,10 @@ TEST(PagePieces, WriteTheirLines) {
 
 // WriteLine follows PageKind (9, 8, 55, nothing); the ruler's second form always goes to 55.
 TEST(PagePieces, LinesGoToThePageFileOfThePageKind) {
-    Shop shop;
+    TestShop shop;
     PrepareSiteFolders(shop.drive);
-    shop.state.CurrentStyle = style();
-    GenerationRun run(shop.state, PageSelection::HomePage());
+    GenerationRun run(Shop{shop.drive, shop.state.files, {}}, PageSelection::HomePage(), {});
+    run.generator.CurrentStyle = style();
     OpenPageFile(run, PageFileNo::Home, "C:\\Tarvomen\\nine.html");
     OpenPageFile(run, PageFileNo::Product, "C:\\Tarvomen\\eight.html");
     OpenPageFile(run, PageFileNo::Link, "C:\\Tarvomen\\fiftyfive.html");
@@ -178,7 +177,7 @@ TEST(PagePieces, LinesGoToThePageFileOfThePageKind) {
 }
 
 TEST(SiteFolders, EmptiedAndRecreatedKeepingAUserSubFolder) {
-    Shop shop;
+    TestShop shop;
     writeFile(shop.temp / "Tarvomen/old.html", "old");
     writeFile(shop.temp / "Tarvomen/Data/0.GIF", "old");
     writeFile(shop.temp / "Tarvomen/Mine/keep.txt", "mine");
@@ -194,7 +193,7 @@ TEST(SiteFolders, EmptiedAndRecreatedKeepingAUserSubFolder) {
 
 // Each generation, the first one included, leaves only its own pages and copies.
 TEST(SiteFolders, EachGenerationLeavesOnlyItsOwnPages) {
-    Shop shop;
+    TestShop shop;
     addTheme(shop);
     shop.writeStyle(101, themeStyle());
     shop.writeProduct(1, product("One"));
@@ -202,20 +201,20 @@ TEST(SiteFolders, EachGenerationLeavesOnlyItsOwnPages) {
     shop.writeStyle(1, style());
     shop.writeStyle(2, style());
     shop.selectHomePage();
-    Generate(shop.state);
+    shop.generate();
     EXPECT_EQ(shop.siteEntries(),
               (std::vector<std::string>{"1.html", "2.html", "Data", "index.html"}));
 
     shop.writeProduct(2, ProductRecord{});
     shop.writeStyle(101, style());
-    Generate(shop.state);
+    shop.generate();
     EXPECT_EQ(shop.siteEntries(), (std::vector<std::string>{"1.html", "Data", "index.html"}));
     EXPECT_EQ(shop.dataListing(), "");
 
     shop.state.Selection.PageKind = PageType::Product;
     shop.state.Selection.CurrentRecord = 1;
     shop.state.CurrentStyle = themeStyle();
-    Generate(shop.state);
+    shop.generate();
     EXPECT_EQ(shop.siteEntries(), (std::vector<std::string>{"Data", "test.html"}));
     EXPECT_NE(shop.dataListing(), "");
 }

@@ -17,7 +17,7 @@ namespace {
 
 using namespace tarvomen::testing;
 
-void layOutSmallShop(Shop& shop) {
+void layOutSmallShop(TestShop& shop) {
     PageRecord page;
     page.Link2.assign("Hours");
     page.Link3.assign("More");
@@ -42,15 +42,14 @@ void PrintTo(const UnwritableCase& c, std::ostream* os) {
 
 class UnwritablePage : public ::testing::TestWithParam<UnwritableCase> {};
 
-// The generation stops with an error naming the page, nothing is opened in the browser, and
-// the page selection is as it was. A whole-site generation leaves the previous site whole and
-// no new folder beside it.
+// The generation stops with an error naming the page and nothing is opened in the browser. A
+// whole-site generation leaves the previous site whole and no new folder beside it.
 TEST_P(UnwritablePage, StopsWithAnErrorNamingThePage) {
     const UnwritableCase& c = GetParam();
-    Shop shop;
+    TestShop shop;
     layOutSmallShop(shop);
     shop.selectHomePage();
-    Generate(shop.state);
+    shop.generate();
     fs::remove(shop.temp / "Tarvomen" / c.blockedPage);
     fs::create_directories(shop.temp / "Tarvomen" / c.blockedPage / "inside");
     shop.writeProduct(1, product("One, renamed"));
@@ -61,17 +60,13 @@ TEST_P(UnwritablePage, StopsWithAnErrorNamingThePage) {
     shop.state.Selection.CurrentRecord = c.pageKind == PageType::Product ? 2 : 1;
     shop.state.Selection.LinkNo = 2;
     GetMediaParm(shop.state);
-    const std::int32_t key = shop.state.MediaKey;
     try {
-        Generate(shop.state);
+        shop.generate();
         FAIL() << "no error";
     } catch (const Error& error) {
         EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
     }
     EXPECT_TRUE(shop.shell.opened.empty());
-    EXPECT_EQ(shop.state.Selection.PageKind, c.pageKind);
-    EXPECT_EQ(shop.state.Selection.CurrentRecord, c.pageKind == PageType::Product ? 2 : 1);
-    EXPECT_EQ(shop.state.MediaKey, key);
     if (c.pageKind == PageType::Home) {
         EXPECT_EQ(shop.siteTree(), previousSite);
     }
@@ -91,12 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UnwritableSite, SiteFolderThatIsAFile) {
-    Shop shop;
+    TestShop shop;
     layOutSmallShop(shop);
     fs::remove_all(shop.temp / "Tarvomen");
     writeFile(shop.temp / "Tarvomen", "not a folder");
     shop.selectHomePage();
-    EXPECT_THROW(Generate(shop.state), Error);
+    EXPECT_THROW(shop.generate(), Error);
     EXPECT_TRUE(shop.shell.opened.empty());
 }
 
@@ -105,17 +100,17 @@ TEST(UnwritableSite, SiteFolderThatIsAFile) {
 TEST(FullDisk, KeepsThePreviousSite) {
     SmallDisk disk(4 << 20);
     if (!disk.mounted()) GTEST_SKIP() << disk.reason();
-    Shop shop;
+    TestShop shop;
     layOutSmallShop(shop);
     shop.selectHomePage();
-    Generate(shop.state);
+    shop.generate();
     const auto previousSite = shop.siteTree();
     const auto driveEntries = shop.driveEntries();
 
     shop.writeProduct(2, product("Two, renamed"));
     disk.fill();
     try {
-        Generate(shop.state);
+        shop.generate();
         FAIL() << "no error";
     } catch (const Error& error) {
         EXPECT_NE(std::string(error.what()).find("No space left on device"), std::string::npos)
@@ -125,7 +120,7 @@ TEST(FullDisk, KeepsThePreviousSite) {
     EXPECT_EQ(shop.driveEntries(), driveEntries);
 
     disk.unfill();
-    EXPECT_TRUE(Generate(shop.state).complete());
+    EXPECT_TRUE(shop.generate().complete());
     EXPECT_NE(shop.read("Tarvomen/2.html").find("Two, renamed"), std::string::npos);
     EXPECT_EQ(shop.driveEntries(), driveEntries);
 }
@@ -139,7 +134,7 @@ TEST_P(MediumThatDoesNotFit, LeavesNoFile) {
     const PageType pageKind = GetParam();
     SmallDisk disk(4 << 20);
     if (!disk.mounted()) GTEST_SKIP() << disk.reason();
-    Shop shop;
+    TestShop shop;
     PageRecord page;
     page.LogoImage.assign("C:\\Pictures\\big.gif");
     shop.writePage(page);
@@ -151,7 +146,7 @@ TEST_P(MediumThatDoesNotFit, LeavesNoFile) {
     shop.state.Selection.PageKind = pageKind;
     disk.fill(256 << 10);
 
-    const GenerationResult result = Generate(shop.state);
+    const GenerationResult result = shop.generate();
     const std::string shown = pageKind == PageType::Home ? "index.html" : "test.html";
     ASSERT_EQ(result.failedMedia.size(), 1u);
     EXPECT_EQ(result.failedMedia[0].source, "C:\\Pictures\\big.gif");
@@ -171,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Generations, MediumThatDoesNotFit,
 // A medium that cannot be copied is listed once, with every page that shows it; the rest of the
 // site is written.
 TEST(MissingMedium, IsListedWithEveryPageThatShowsIt) {
-    Shop shop;
+    TestShop shop;
     shop.writePage(PageRecord{});
     shop.writeStyle(101, style());
     for (int r : {1, 2}) {
@@ -179,7 +174,7 @@ TEST(MissingMedium, IsListedWithEveryPageThatShowsIt) {
         shop.writeStyle(r, style());
     }
     shop.selectHomePage();
-    const GenerationResult result = Generate(shop.state);
+    const GenerationResult result = shop.generate();
     ASSERT_EQ(result.failedMedia.size(), 1u);
     EXPECT_EQ(result.failedMedia[0].url, "/Tarvomen/Data/0.jpg");
     EXPECT_EQ(result.failedMedia[0].pages,
@@ -188,7 +183,7 @@ TEST(MissingMedium, IsListedWithEveryPageThatShowsIt) {
     EXPECT_EQ(result.shown, GenerationResult::Shown::HomePage);
     EXPECT_EQ(shop.siteEntries(),
               (std::vector<std::string>{"1.html", "2.html", "Data", "index.html"}));
-    EXPECT_EQ(DescribeMediaFailures(shop.state, result),
+    EXPECT_EQ(DescribeMediaFailures(shop.state.LangInd, result),
               "These media files could not be copied into the site, so the pages show them as "
               "missing:\nC:\\Pictures\\gone.jpg (No such file or directory), used by "
               "C:\\Tarvomen\\index.html, C:\\tarvomen\\1.html, C:\\tarvomen\\2.html");
@@ -208,23 +203,24 @@ void PrintTo(const RefusalCase& c, std::ostream* os) {
 
 class Refusal : public ::testing::TestWithParam<RefusalCase> {};
 
-// A blank link title or product name: only the message box; the folders were emptied first.
+// A blank link title or product name: only the message for the user; the folders were emptied
+// first.
 TEST_P(Refusal, ShowsItsMessageAndWritesNothing) {
     const RefusalCase& c = GetParam();
-    Shop shop;
+    TestShop shop;
     shop.writePage(PageRecord{});
     writeFile(shop.temp / "Tarvomen/index.html", "old");
     shop.selectHomePage();
     shop.state.Selection.PageKind = c.pageKind;
     shop.state.Selection.CurrentRecord = c.pageKind == PageType::Product ? 7 : 1;
     shop.state.Selection.LinkNo = c.linkNo;
-    const GenerationResult result = Generate(shop.state);
+    const GenerationResult result = shop.generate();
     EXPECT_EQ(result.shown, GenerationResult::Shown::Nothing);
     EXPECT_TRUE(result.pages.empty());
-    ASSERT_EQ(shop.messages.shown.size(), 1u);
-    EXPECT_EQ(shop.messages.shown[0].text, c.text);
-    EXPECT_EQ(shop.messages.shown[0].title, c.title);
-    EXPECT_EQ(shop.messages.shown[0].buttons, MessageBox::Buttons::Ok);
+    ASSERT_TRUE(result.notice);
+    EXPECT_EQ(result.notice->text, c.text);
+    EXPECT_EQ(result.notice->title, c.title);
+    EXPECT_TRUE(shop.messages.shown.empty());
     EXPECT_EQ(shop.siteEntries(), std::vector<std::string>{"Data"});
     EXPECT_TRUE(shop.shell.opened.empty());
 }

@@ -21,11 +21,11 @@ namespace {
 using namespace tarvomen::testing;
 
 TEST(FullShop, EveryReferenceReachesACopyOfItsSource) {
-    Shop shop;
+    TestShop shop;
     layOutFullShop(shop.drive, shop.state.files);
-    selectFullShopOptions(shop.state);
+    shop.state.Run = kFullShopOptions;
     shop.selectHomePage();
-    const GenerationResult result = Generate(shop.state, PageSelection::HomePage());
+    const GenerationResult result = shop.generate(PageSelection::HomePage());
 
     EXPECT_TRUE(result.complete());
     EXPECT_EQ(result.pages.size(), 33u);

@@ -23,7 +23,7 @@ constexpr const char* kLogo = "C:\\Pictures\\logo.gif";
 // Every section of every page: a filled page record, the home page and the Link3 page with all
 // seven media, a Link2 page without media, two home-page products sharing a picture (one with
 // a quote in its name) and one Link3 product.
-void layOutFullShop(Shop& shop) {
+void layOutFullShop(TestShop& shop) {
     addTheme(shop);
     for (const char* picture : {kBread, kCake, kLogo}) shop.addMedia(picture);
 
@@ -94,7 +94,7 @@ void layOutFullShop(Shop& shop) {
 // The other form of each optional section: heading box without banner, body text without
 // logo, video text without video, theme picture without text, a Link2 page with picture and
 // text, a product with body text only.
-void layOutOtherForms(Shop& shop) {
+void layOutOtherForms(TestShop& shop) {
     addTheme(shop);
     shop.addMedia(kCake);
     PageRecord page;
@@ -125,7 +125,7 @@ void layOutOtherForms(Shop& shop) {
     shop.writeStyle(1, bunStyle);
 }
 
-void layOutEuroShop(Shop& shop) {
+void layOutEuroShop(TestShop& shop) {
     PageRecord page;
     page.CurrencyName.assign("Euro");
     page.CurrencySymbol.assign("E");
@@ -135,30 +135,30 @@ void layOutEuroShop(Shop& shop) {
     shop.writeStyle(3, style());
 }
 
-std::function<void(Shop&)> site(bool normal, bool fromProfile, bool shopCart) {
-    return [=](Shop& shop) {
+std::function<void(TestShop&)> site(bool normal, bool fromProfile, bool shopCart) {
+    return [=](TestShop& shop) {
         shop.selectHomePage();
-        shop.state.LinkAppearanceNormal = normal;
-        shop.state.LinkStyleFromProfile = fromProfile;
-        shop.state.ShopCartOn = shopCart;
-        Generate(shop.state);
+        shop.state.Run.normal = normal;
+        shop.state.Run.fromProfile = fromProfile;
+        shop.state.Run.shopCart = shopCart;
+        shop.generate();
     };
 }
 
-std::function<void(Shop&)> preview(int record) {
-    return [=](Shop& shop) {
+std::function<void(TestShop&)> preview(int record) {
+    return [=](TestShop& shop) {
         shop.selectHomePage();
         shop.state.Selection.PageKind = PageType::Product;
         shop.state.Selection.CurrentRecord = record;
         GetMediaParm(shop.state);
-        Generate(shop.state);
+        shop.generate();
     };
 }
 
 struct GoldenCase {
     const char* name;
-    std::function<void(Shop&)> layOut;
-    std::function<void(Shop&)> run;
+    std::function<void(TestShop&)> layOut;
+    std::function<void(TestShop&)> run;
     std::vector<std::string> pages;  // files of the site folder compared with the golden files
     bool data;                       // the Data folder compared with <name>/Data.txt
 };
@@ -171,7 +171,7 @@ class GoldenPages : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenPages, MatchByteForByte) {
     const GoldenCase& c = GetParam();
-    Shop shop;
+    TestShop shop;
     c.layOut(shop);
     c.run(shop);
     EXPECT_TRUE(shop.messages.shown.empty()) << shop.messages.shown.front().text;
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, GoldenPages,
     ::testing::Values(
         // A blank page record, no products, styles without media.
-        GoldenCase{"blank_site", [](Shop&) {}, site(true, true, false), {"index.html"}, true},
+        GoldenCase{"blank_site", [](TestShop&) {}, site(true, true, false), {"index.html"}, true},
         // Boxed rows in the home page's style, with the order form.
         GoldenCase{"full_shop_boxed",
                    layOutFullShop,
@@ -213,11 +213,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GoldenPages, FullShopWritesExactlyItsPages) {
-    Shop shop;
+    TestShop shop;
     layOutFullShop(shop);
     shop.selectHomePage();
-    shop.state.ShopCartOn = true;
-    const GenerationResult result = Generate(shop.state);
+    shop.state.Run.shopCart = true;
+    const GenerationResult result = shop.generate();
     EXPECT_EQ(shop.siteEntries(),
               (std::vector<std::string>{"1.html", "2.html", "3.html", "Data", "Link211.html",
                                         "Link311.html", "index.html"}));

@@ -30,7 +30,7 @@ class MediaSources : public ::testing::TestWithParam<SourceCase> {};
 
 TEST_P(MediaSources, OnlyPicturesSoundsAndVideosOutsideTheProgramFolderAreCopied) {
     const SourceCase& c = GetParam();
-    Shop shop;
+    TestShop shop;
     shop.writePage(PageRecord{});
     shop.writeStyle(101, style());
     shop.writeStyle(1, style());
@@ -45,7 +45,7 @@ TEST_P(MediaSources, OnlyPicturesSoundsAndVideosOutsideTheProgramFolderAreCopied
     ASSERT_EQ(::mkfifo((shop.temp / "Pictures/pipe.gif").c_str(), 0600), 0);
 
     shop.selectHomePage();
-    const GenerationResult result = Generate(shop.state);
+    const GenerationResult result = shop.generate();
     const std::string page = shop.read("Tarvomen/1.html");
     if (!c.reason) {
         EXPECT_TRUE(result.complete());
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A style's media folder set to the program folder: its record files are not media, and a
 // picture put there is not published either.
 TEST(MediaSourcesOfAStyle, AMediaFolderInTheProgramFolderGivesNothing) {
-    Shop shop;
+    TestShop shop;
     shop.writePage(PageRecord{});
     StyleRecord home = style();
     home.MediaFolder.assign("C:\\Program Files\\Tarvomen\\");
@@ -95,7 +95,7 @@ TEST(MediaSourcesOfAStyle, AMediaFolderInTheProgramFolderGivesNothing) {
     shop.writeStyle(101, home);
     writeFile(shop.temp / "Program Files/Tarvomen/BANNER01.GIF", "GIF89a;");
     shop.selectHomePage();
-    const GenerationResult result = Generate(shop.state);
+    const GenerationResult result = shop.generate();
     ASSERT_EQ(result.failedMedia.size(), 2u);
     EXPECT_EQ(result.failedMedia[0].source, "C:\\Program Files\\Tarvomen\\Qvmp.txt");
     EXPECT_EQ(result.failedMedia[1].source, "C:\\Program Files\\Tarvomen\\BANNER01.GIF");

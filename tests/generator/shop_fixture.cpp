@@ -10,7 +10,7 @@ namespace fs = std::filesystem;
 
 namespace tarvomen::testing {
 
-Shop::Shop()
+TestShop::TestShop()
     : drive(temp.path()),
       state(drive, Services{&messages, &shell, &testFonts(), nullptr, nullptr}) {
     temp.layOut();
@@ -18,38 +18,50 @@ Shop::Shop()
     FillColorText(state);
 }
 
-void Shop::addMedia(std::string_view windowsPath) {
+void TestShop::addMedia(std::string_view windowsPath) {
     writeFile(drive.resolve(cp1252::toUtf8(windowsPath)), windowsPath);
 }
 
-void Shop::writePage(const PageRecord& page) {
+void TestShop::writePage(const PageRecord& page) {
     state.files.writePage(1, page);
 }
 
-void Shop::writeProduct(int record, const ProductRecord& product) {
+void TestShop::writeProduct(int record, const ProductRecord& product) {
     state.files.writeProduct(record, product);
 }
 
-void Shop::writeStyle(int record, const StyleRecord& style) {
+void TestShop::writeStyle(int record, const StyleRecord& style) {
     state.files.writeStyle(record, style);
 }
 
-void Shop::selectHomePage() {
+void TestShop::selectHomePage() {
     state.Page = state.files.readPage(1);
     state.Selection.PageKind = PageType::Home;
     state.Selection.CurrentRecord = 1;
     GetMediaParm(state);
 }
 
-std::string Shop::read(std::string_view relative) const {
+generator::GenerationResult TestShop::generate() {
+    return generate(state.Selection);
+}
+
+generator::GenerationResult TestShop::generate(const PageSelection& page) {
+    generator::GenerationResult result =
+        generator::Generate(generator::Shop{drive, state.files, state.Page}, page, state.Run,
+                            {state.LangInd, state.MediaSeq, state.CurrentStyle});
+    state.MediaSeq = result.mediaSeq;
+    return result;
+}
+
+std::string TestShop::read(std::string_view relative) const {
     return readFile(temp / relative);
 }
 
-bool Shop::exists(std::string_view relative) const {
+bool TestShop::exists(std::string_view relative) const {
     return fs::exists(temp / relative);
 }
 
-std::string Shop::dataListing() const {
+std::string TestShop::dataListing() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(temp / "Tarvomen" / "Data")) {
         names.push_back(entry.path().filename().string());
@@ -62,7 +74,7 @@ std::string Shop::dataListing() const {
     return listing;
 }
 
-std::vector<std::string> Shop::siteEntries() const {
+std::vector<std::string> TestShop::siteEntries() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(temp / "Tarvomen")) {
         names.push_back(entry.path().filename().string());
@@ -71,7 +83,7 @@ std::vector<std::string> Shop::siteEntries() const {
     return names;
 }
 
-std::map<std::string, std::string> Shop::siteTree() const {
+std::map<std::string, std::string> TestShop::siteTree() const {
     std::map<std::string, std::string> tree;
     const fs::path site = temp / "Tarvomen";
     for (const auto& entry : fs::recursive_directory_iterator(site)) {
@@ -81,7 +93,7 @@ std::map<std::string, std::string> Shop::siteTree() const {
     return tree;
 }
 
-std::vector<std::string> Shop::driveEntries() const {
+std::vector<std::string> TestShop::driveEntries() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(temp.path())) {
         names.push_back(entry.path().filename().string());
@@ -109,7 +121,7 @@ StyleRecord themeStyle(bool listedOnHomePage) {
     return themeStyleOf(1, listedOnHomePage);
 }
 
-void addTheme(Shop& shop) {
+void addTheme(TestShop& shop) {
     for (const char* name : {"BACKGD01.GIF", "BANNER01.JPG", "HRULER01.GIF", "IMAGES01.JPG",
                              "CONTRL01.GIF", "SOUNDS01.WAV", "VIDEO01.AVI"}) {
         shop.addMedia(std::string(kTheme) + name);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "generator/generate.hpp"
 #include "platform/drive.hpp"
 #include "store/app_state.hpp"
 #include "support/fakes.hpp"
@@ -14,9 +15,9 @@
 namespace tarvomen::testing {
 
 // A drive with the record files open and fake services, in which tests lay out a shop.
-class Shop {
+class TestShop {
   public:
-    Shop();
+    TestShop();
 
     // Writes a media file whose bytes are its own Windows path, so that a copy shows where it
     // came from.
@@ -28,6 +29,12 @@ class Shop {
     // Loads the page record into memory and selects the home page, as the profile editor does
     // before the pickers run the generate command.
     void selectHomePage();
+
+    // The generate command for `page` (the page selected in `state` when none) with what a
+    // picker hands over: the record files, the page record in memory, the run options, the
+    // current style for a preview and the media count, which is kept for the next run.
+    generator::GenerationResult generate();
+    generator::GenerationResult generate(const PageSelection& page);
 
     // Bytes of a file of the drive ("Tarvomen/index.html").
     std::string read(std::string_view relative) const;
@@ -61,6 +68,6 @@ StyleRecord themeStyle(bool listedOnHomePage = true);
 
 inline constexpr const char* kTheme = "C:\\Program Files\\Tarvomen\\TMedia\\THEME01\\";
 // Adds the seven files of THEME01 to the drive.
-void addTheme(Shop& shop);
+void addTheme(TestShop& shop);
 
 }  // namespace tarvomen::testing

@@ -18,7 +18,7 @@ namespace {
 
 using namespace tarvomen::testing;
 
-void layOutOneProduct(Shop& shop) {
+void layOutOneProduct(TestShop& shop) {
     shop.writePage(PageRecord{});
     shop.writeStyle(101, style());
     shop.writeProduct(1, product("One"));
@@ -41,7 +41,7 @@ class SiteFolder : public ::testing::TestWithParam<FolderCase> {};
 
 TEST_P(SiteFolder, EndsAsEmptyingItWould) {
     const FolderCase& c = GetParam();
-    Shop shop;
+    TestShop shop;
     layOutOneProduct(shop);
     fs::remove_all(shop.temp / "Tarvomen");
     for (const auto& [path, bytes] : c.before) {
@@ -52,7 +52,7 @@ TEST_P(SiteFolder, EndsAsEmptyingItWould) {
         }
     }
     shop.selectHomePage();
-    const GenerationResult result = Generate(shop.state);
+    const GenerationResult result = shop.generate();
     EXPECT_TRUE(result.complete());
 
     const std::vector<std::string> fixed{"Program Files"};
@@ -92,12 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The new site's pages and media are all in the site folder, as written.
 TEST(SiteFolder, HoldsThePagesAndMediaWritten) {
-    Shop shop;
+    TestShop shop;
     layOutOneProduct(shop);
     shop.addMedia("C:\\Pictures\\one.jpg");
     shop.writeProduct(1, product("One", "", 0, 0, "C:\\Pictures\\one.jpg"));
     shop.selectHomePage();
-    const GenerationResult result = Generate(shop.state);
+    const GenerationResult result = shop.generate();
     EXPECT_EQ(result.pages,
               (std::vector<std::string>{"C:\\Tarvomen\\index.html", "C:\\tarvomen\\1.html"}));
     EXPECT_EQ(result.media, std::vector<std::string>{"C:\\Tarvomen\\Data\\0.jpg"});
@@ -108,17 +108,17 @@ TEST(SiteFolder, HoldsThePagesAndMediaWritten) {
 // A site folder that is a mount point cannot be swapped: the new site is copied into it, and
 // it ends as a swap would have left it, the user's own folder kept.
 TEST(MountedSiteFolder, IsFilledInPlace) {
-    const auto layOut = [](Shop& shop) {
+    const auto layOut = [](TestShop& shop) {
         layOutOneProduct(shop);
         addTheme(shop);
         shop.writeStyle(101, themeStyle());
     };
-    Shop plain;
+    TestShop plain;
     layOut(plain);
     plain.selectHomePage();
-    Generate(plain.state);
+    plain.generate();
 
-    Shop shop;
+    TestShop shop;
     layOut(shop);
     TempDrive host;
     writeFile(host / "old.html", "old page");
@@ -127,10 +127,10 @@ TEST(MountedSiteFolder, IsFilledInPlace) {
     const TestMount mount = TestMount::bind(host.path(), shop.temp / "Tarvomen");
     if (!mount.ready()) GTEST_SKIP() << mount.why();
     shop.selectHomePage();
-    const GenerationResult result = Generate(shop.state);
+    const GenerationResult result = shop.generate();
     EXPECT_TRUE(result.complete());
     EXPECT_TRUE(result.copiedIntoSiteFolder);
-    EXPECT_NE(DescribeSiteCopy(shop.state, result).find("copied into it file by file"),
+    EXPECT_NE(DescribeSiteCopy(shop.state.LangInd, result).find("copied into it file by file"),
               std::string::npos);
 
     auto expected = plain.siteTree();

@@ -249,8 +249,9 @@ TEST(PublishWindowModelTest, ShowsAndMendsAStaleSiteBeforeItIsSent) {
     ProductRecord bun;
     bun.ProductName = "Bun";
     program.state.files.writeProduct(2, bun);
-    generator::GenerateWholeSite(program.state,
-                                 {.normal = false, .fromProfile = true, .shopCart = true});
+    generator::GenerateWholeSite(program.state.drive, program.state.files,
+                                 {.normal = false, .fromProfile = true, .shopCart = true},
+                                 program.state.LangInd);
     PublishWindowModel model = program.model();
     model.load();
     EXPECT_THAT(model.siteText, HasSubstr("is the current shop"));

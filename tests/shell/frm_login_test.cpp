@@ -180,7 +180,7 @@ TEST_F(FrmLoginTest, OkGeneratesTheWholeSiteWhenTheFolderHoldsNoHomePage) {
     listed.LinkToProfile = -1;  // on the home page, with the order form
     state.files.writeStyle(1, listed);
     testing::writeFile(temp / "Tarvomen/test.html", "a preview");
-    state.ShopCartOn = true;
+    state.Run.shopCart = true;
     state.Selection.PageKind = PageType::Product;
     state.Selection.CurrentRecord = 7;
 

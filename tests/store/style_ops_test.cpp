@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 #include "support/fakes.hpp"
 #include "support/temp_drive.hpp"
 
@@ -59,18 +57,6 @@ TEST(PageSelectionTest, StyleRecordNumbers) {
     for (const std::int32_t none : {0, 31, 100, 102, 111, 114}) {
         EXPECT_EQ(SelectionOfStyleRecord(none), std::nullopt) << none;
     }
-}
-
-// The guard puts the whole selection back, also when the scope is left by an exception.
-TEST(PageSelectionTest, GuardRestoresTheSelection) {
-    PageSelection selection = PageSelection::LinkPage(3);
-    try {
-        const SelectionGuard guard(selection);
-        selection = PageSelection::ProductPage(4);
-        throw std::runtime_error("stop");
-    } catch (const std::runtime_error&) {
-    }
-    EXPECT_EQ(selection, PageSelection::LinkPage(3));
 }
 
 TEST_F(StyleOpsTest, PutMediaParmDerivesTheTextsFromThePositions) {

@@ -110,27 +110,27 @@ TEST_F(Form1Test, OpeningShowsTheStoredStyle) {
 }
 
 TEST_F(Form1Test, RunOptionsAreResetForTheHomePageOnly) {
-    state.LinkAppearanceNormal = false;  // "Boxed" chosen earlier in the run
-    state.LinkStyleFromProfile = false;
-    state.ShopCartOn = true;
+    state.Run.normal = false;  // "Boxed" chosen earlier in the run
+    state.Run.fromProfile = false;
+    state.Run.shopCart = true;
 
     state.Selection.PageKind = PageType::Product;
     state.Selection.CurrentRecord = 2;
     {
         Form1 form(state, windows);
         for (const auto& frame : form.frames()) EXPECT_FALSE(frame.visible);
-        EXPECT_FALSE(state.LinkAppearanceNormal);
-        EXPECT_FALSE(state.LinkStyleFromProfile);
-        EXPECT_TRUE(state.ShopCartOn);
+        EXPECT_FALSE(state.Run.normal);
+        EXPECT_FALSE(state.Run.fromProfile);
+        EXPECT_TRUE(state.Run.shopCart);
     }
 
     state.Selection.PageKind = PageType::Home;
     state.Selection.CurrentRecord = 1;
     Form1 form(state, windows);
     for (const auto& frame : form.frames()) EXPECT_TRUE(frame.visible);
-    EXPECT_TRUE(state.LinkAppearanceNormal);
-    EXPECT_TRUE(state.LinkStyleFromProfile);
-    EXPECT_FALSE(state.ShopCartOn);
+    EXPECT_TRUE(state.Run.normal);
+    EXPECT_TRUE(state.Run.fromProfile);
+    EXPECT_FALSE(state.Run.shopCart);
     const bool selected[6] = {true, false, true, false, false, true};
     for (int n = 0; n < 6; ++n) EXPECT_EQ(form.options()[n].selected, selected[n]) << n + 1;
     EXPECT_EQ(form.commands()[2].caption, "Preview Web Site");
@@ -138,7 +138,7 @@ TEST_F(Form1Test, RunOptionsAreResetForTheHomePageOnly) {
 }
 
 TEST_F(Form1Test, TheHomePagesPickerSaysWhichRunOptionsHold) {
-    state.ShopCartOn = true;  // chosen earlier in the run
+    state.Run.shopCart = true;  // chosen earlier in the run
     {
         Form1 form(state, windows);
         EXPECT_EQ(form.runOptionsNote(),
@@ -149,7 +149,7 @@ TEST_F(Form1Test, TheHomePagesPickerSaysWhichRunOptionsHold) {
         EXPECT_EQ(form.runOptionsNote(), "This run: Boxed, From Profile, ShopCart On.");
     }
     state.LangInd = 200;
-    state.ShopCartOn = false;
+    state.Run.shopCart = false;
     {
         Form1 form(state, windows);
         EXPECT_EQ(form.runOptionsNote(), "Cette session : Normal, Profil, ShopCart Inactif.");
@@ -163,21 +163,21 @@ TEST_F(Form1Test, TheHomePagesPickerSaysWhichRunOptionsHold) {
 TEST_F(Form1Test, OptionsSetTheirFlagsAndShopCartOnSpeaksEveryTime) {
     Form1 form(state, windows);
     form.OptionClick(2);
-    EXPECT_FALSE(state.LinkAppearanceNormal);
+    EXPECT_FALSE(state.Run.normal);
     EXPECT_TRUE(form.options()[1].selected);
     EXPECT_FALSE(form.options()[0].selected);
     form.OptionClick(4);
-    EXPECT_FALSE(state.LinkStyleFromProfile);
+    EXPECT_FALSE(state.Run.fromProfile);
     form.OptionClick(5);
     form.OptionClick(5);
-    EXPECT_TRUE(state.ShopCartOn);
+    EXPECT_TRUE(state.Run.shopCart);
     ASSERT_EQ(messages.shown.size(), 2u);
     for (const auto& shown : messages.shown) {
         EXPECT_EQ(shown.text, "Shopping Cart applied to all DETAILS linked to Home Page!");
         EXPECT_EQ(shown.title, "Tarvomen");
     }
     form.OptionClick(6);
-    EXPECT_FALSE(state.ShopCartOn);
+    EXPECT_FALSE(state.Run.shopCart);
     EXPECT_EQ(messages.shown.size(), 2u);
 }
 

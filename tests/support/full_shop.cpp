@@ -123,10 +123,4 @@ void layOutFullShop(const Drive& drive, SiteFiles& files) {
     }
 }
 
-void selectFullShopOptions(AppState& state) {
-    state.LinkAppearanceNormal = false;
-    state.LinkStyleFromProfile = false;
-    state.ShopCartOn = true;
-}
-
 }  // namespace tarvomen::testing

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "platform/drive.hpp"
-#include "store/app_state.hpp"
+#include "store/run_options.hpp"
 #include "store/site_files.hpp"
 
 namespace tarvomen::testing {
@@ -29,7 +29,7 @@ StyleRecord themeStyleOf(int theme, bool listedOnHomePage = true);
 
 // The run options the full shop is generated with: boxed product rows, each in its product's
 // own style, with the order form; the same as the command line's flags below.
-void selectFullShopOptions(AppState& state);
+inline constexpr RunOptions kFullShopOptions{false, false, true};
 inline constexpr const char* kFullShopGenerateFlags[] = {"--boxed", "--from-detail", "--shopcart"};
 
 }  // namespace tarvomen::testing

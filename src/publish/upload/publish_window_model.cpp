@@ -79,13 +79,13 @@ void PublishWindowModel::load() {
 
 void PublishWindowModel::describeSite() {
     const generator::SiteFreshness found = CheckSite(state_, std::nullopt);
-    const std::string options =
-        found.options ? found.options->describe(state_) : text("not recorded", "non enregistrées");
+    const std::string options = found.options ? found.options->describe(state_.LangInd)
+                                              : text("not recorded", "non enregistrées");
     siteText = (found.current() ? text("The site folder is the current shop",
                                        "Le dossier du site est la boutique actuelle")
                                 : text("The site will be generated again before it is sent: ",
                                        "Le site sera généré à nouveau avant l'envoi : ") +
-                                      found.describe(state_)) +
+                                      found.describe(state_.LangInd)) +
                text(". Run options: ", ". Options : ") + options + ".";
 }
 
@@ -95,7 +95,8 @@ bool PublishWindowModel::updateSite() {
         const SiteUpdate update = UpdateSite(state_, std::nullopt);
         if (!update.generated) return true;
         siteText = text("The site was ", "Le site a été ") + update.describe(state_) +
-                   text(". Run options: ", ". Options : ") + update.options.describe(state_) + ".";
+                   text(". Run options: ", ". Options : ") +
+                   update.options.describe(state_.LangInd) + ".";
         generatedNote_ = siteText;
         if (update.result.shown == generator::GenerationResult::Shown::Nothing) {
             status = text("The whole site could not be generated.",
@@ -103,7 +104,8 @@ bool PublishWindowModel::updateSite() {
             return false;
         }
         if (!update.result.complete())
-            generatedNote_ += "\n" + generator::DescribeMediaFailures(state_, update.result);
+            generatedNote_ +=
+                "\n" + generator::DescribeMediaFailures(state_.LangInd, update.result);
     } catch (const Error& e) {
         status = e.what();
         return false;
