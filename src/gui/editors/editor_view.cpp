@@ -56,7 +56,7 @@ fields::Label listLabelOf(WindowId window) {
     }
 }
 
-QString own(const AppState& state, const fields::Label& label) {
+QString ownLabel(const AppState& state, const fields::Label& label) {
     return own(state, label.english, label.french);
 }
 
@@ -243,7 +243,7 @@ QWidget* EditorView::buildBoxes() {
     for (std::size_t i = 0; i < model_->Text1.size(); ++i) {
         auto* box = new QLineEdit(panel);
         const int index = static_cast<int>(i);
-        name(box, QStringLiteral("Text1_%1").arg(i), own(state_, model_->boxLabel(index)));
+        name(box, QStringLiteral("Text1_%1").arg(i), ownLabel(state_, model_->boxLabel(index)));
         box->setAccessibleDescription(qs(model_->helpText(index)));
         box->setMinimumWidth(kBoxWidth);
         connect(box, &QLineEdit::textEdited, this, [this, index](const QString& text) {
@@ -280,7 +280,7 @@ QWidget* EditorView::buildMiddle() {
     column->addWidget(helpArea_);
 
     rtb1_ = new QPlainTextEdit(panel);
-    name(rtb1_, QStringLiteral("RTB1"), own(state_, model_->bodyLabel()));
+    name(rtb1_, QStringLiteral("RTB1"), ownLabel(state_, model_->bodyLabel()));
     rtb1_->setAccessibleDescription(qs(model_->clickHelp(ControlRef::body())).trimmed());
     rtb1_->setAcceptDrops(false);
     rtb1_->setContextMenuPolicy(Qt::NoContextMenu);
@@ -361,7 +361,7 @@ QWidget* EditorView::buildRight() {
         });
         addList(list2_, label6_, 3);
     } else {
-        name(list1_, QStringLiteral("List1"), own(state_, listLabelOf(model_->window())));
+        name(list1_, QStringLiteral("List1"), ownLabel(state_, listLabelOf(model_->window())));
         addList(list1_, caption(list1_->accessibleName(), list1_, panel), detail_ ? 12 : 3);
     }
 
