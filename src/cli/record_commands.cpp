@@ -2,17 +2,15 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "cli/cli.hpp"
 #include "cli/console_services.hpp"
 #include "cli/demo_shop.hpp"
-#include "platform/cp1252.hpp"
 #include "shell/first_start.hpp"
 #include "store/field_rules.hpp"
-#include "store/numbers.hpp"
+#include "store/field_text.hpp"
 #include "store/site_paths.hpp"
 #include "store/style_ops.hpp"
 
@@ -54,27 +52,19 @@ void selectStylePage(AppState& state, int recordNo) {
 }
 
 // `Name: value` lines of a record, with control characters escaped, as the values reach a
-// terminal; the FTP password masked unless `showPassword`.
-struct Printer {
-    std::ostream& out;
-    bool showPassword = false;
-    template <std::size_t N>
-    void operator()(std::string_view name, const FixedText<N>& text) {
-        std::string value = cp1252::toUtf8(text.trimmed());
-        if (name == "FtpPassword" && !showPassword && !value.empty()) value = "********";
-        out << name << ": " << escapeControls(value) << "\n";
-    }
-    void operator()(std::string_view name, std::int32_t v) { out << name << ": " << v << "\n"; }
-    void operator()(std::string_view name, std::int16_t v) { out << name << ": " << v << "\n"; }
-    void operator()(std::string_view name, const Currency& v) {
-        out << name << ": " << numbers::formatCurrency(v) << "\n";
-    }
-    void operator()(std::string_view name, const StyleIndexArray& a) {
-        out << name << ": ";
-        for (std::size_t i = 0; i < a.size(); ++i) out << (i ? "," : "") << a[i];
-        out << "\n";
-    }
-};
+// terminal; texts without their blanks, the FTP password masked unless `showPassword`.
+template <class Record>
+void print(std::ostream& out, const Record& record, bool showPassword) {
+    fields::forEach(record, [&](const fields::Field& field, const auto& stored) {
+        std::string value = fields::text(stored);
+        if (field.kind == fields::Kind::Text) {
+            value = std::string(trimBlanks(value));
+            if (field.name == "FtpPassword" && !showPassword && !value.empty()) value = "********";
+            value = escapeControls(value);
+        }
+        out << field.name << ": " << value << "\n";
+    });
+}
 
 }  // namespace
 
@@ -110,22 +100,21 @@ int runShow(Context& context) {
         throw UsageError("--show-password goes with show page.");
     }
     context.openSiteFiles();
-    Printer printer{context.out, showPassword};
     AppState& state = context.state;
     switch (target.kind) {
         case RecordKind::Page: {
             const PageRecord page = state.files.readPage(1);
-            PageRecord::visit(page, printer);
+            print(context.out, page, showPassword);
             break;
         }
         case RecordKind::Product: {
             const ProductRecord product = state.files.readProduct(target.number);
-            ProductRecord::visit(product, printer);
+            print(context.out, product, showPassword);
             break;
         }
         case RecordKind::Style: {
             const StyleRecord style = state.files.readStyle(target.number);
-            StyleRecord::visit(style, printer);
+            print(context.out, style, showPassword);
             break;
         }
     }
@@ -159,22 +148,19 @@ int runSet(Context& context) {
         const std::string field = assignment.substr(0, equals);
         const std::string value = assignment.substr(equals + 1);
         // The editors' field rules; a value they refuse is refused input here.
-        fields::CutToWidth cut;
-        try {
+        const auto stored = [&]() -> Result<fields::CutToWidth> {
             switch (target.kind) {
                 case RecordKind::Page:
-                    cut = fields::setField(state, page, field, value);
-                    break;
+                    return fields::storeField(state, page, field, value);
                 case RecordKind::Product:
-                    cut = fields::setField(state, product, field, value);
-                    break;
+                    return fields::storeField(state, product, field, value);
                 case RecordKind::Style:
-                    cut = fields::setField(state, state.CurrentStyle, field, value);
                     break;
             }
-        } catch (const Error& refusal) {
-            throw UsageError(refusal.what());
-        }
+            return fields::storeField(state, state.CurrentStyle, field, value);
+        }();
+        if (!stored) throw UsageError(stored.refusal().message);
+        const fields::CutToWidth cut = *stored;
         if (cut) cuts.emplace_back(field, *cut);
     }
     const std::string record = target.kind == RecordKind::Page

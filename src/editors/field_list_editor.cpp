@@ -27,19 +27,38 @@ std::string selectedText(const BodyBox& box) {
 }  // namespace
 
 FieldListEditor::FieldListEditor(AppState& state, WindowManager& windows, Config config)
-    : state_(state), windows_(windows), config_(std::move(config)) {
-    for (std::size_t i = 0; i < config_.boxes.size(); ++i) {
+    : state_(state),
+      windows_(windows),
+      config_(std::move(config)),
+      boxes_(fields::boxesOf(config_.fields)) {
+    for (const fields::EditorBox& box : boxes_) {
+        if (box.entry->box == fields::kBodyBox) continue;
         // No box takes more than its field stores: the rest would be cut at the save.
-        int limit = config_.boxes[i].limit;
-        if (i < config_.widths.size() && config_.widths[i] > 0) {
-            limit = std::min(limit, config_.widths[i]);
+        int limit = box.entry->limit;
+        if (box.field->kind == fields::Kind::Text) {
+            limit = std::min(limit, static_cast<int>(box.field->width));
         }
         Text1.push_back(EntryBox{{}, limit});
     }
 }
 
+const fields::Entry& FieldListEditor::entry(int box) const {
+    return *boxes_.at(static_cast<std::size_t>(box)).entry;
+}
+
+int FieldListEditor::bodyHelpId() const {
+    return bodyEntry().helpId;
+}
+
 int FieldListEditor::helpId(int box) const {
-    return config_.boxes.at(static_cast<std::size_t>(box)).helpId;
+    return entry(box).helpId;
+}
+
+int FieldListEditor::imageBox() const {
+    for (const fields::EditorBox& box : boxes_) {
+        if (box.field->rule == fields::Rule::Picture) return box.entry->box;
+    }
+    return -1;
 }
 
 std::string FieldListEditor::text(int id) const {
@@ -47,8 +66,16 @@ std::string FieldListEditor::text(int id) const {
 }
 
 std::string FieldListEditor::helpText(int box) const {
-    const BoxLayout& layout = config_.boxes.at(static_cast<std::size_t>(box));
-    return layout.literal ? layout.literal : text(helpId(box));
+    const fields::Entry& shown = entry(box);
+    return shown.help ? shown.help : text(helpId(box));
+}
+
+fields::Label FieldListEditor::boxLabel(int box) const {
+    return entry(box).label;
+}
+
+fields::Label FieldListEditor::bodyLabel() const {
+    return bodyEntry().label;
 }
 
 std::string FieldListEditor::limitText(int box) const {
@@ -242,6 +269,17 @@ std::string FieldListEditor::saveChangesTo(const std::string& english,
     return ownText(state_, englishQuestion.c_str(), frenchQuestion.c_str());
 }
 
+SaveResult FieldListEditor::refuse(const Refusal& refusal) const {
+    if (state_.services.messages) {
+        state_.services.messages->inform(refusal.message, kTitle, MessageBox::Icon::Exclamation);
+    }
+    return {SaveResult::Outcome::Refused, {}, refusal.box};
+}
+
+bool FieldListEditor::confirm(const std::string& question) const {
+    return state_.services.messages && state_.services.messages->askYesNo(question, kTitle);
+}
+
 bool FieldListEditor::refused(const SaveResult& result) {
     if (result.outcome != SaveResult::Outcome::Refused) return false;
     requestFocus(result.refusedBox ? ControlRef::box(*result.refusedBox) : ControlRef::body());
@@ -320,7 +358,7 @@ void FieldListEditor::focusEnteredBox(int box) {
 }
 
 void FieldListEditor::showBodyHelp(ControlRef level) {
-    Label1.caption = text(config_.bodyHelpId) + "\n";
+    Label1.caption = text(bodyHelpId()) + "\n";
     Label1.level = level;
 }
 

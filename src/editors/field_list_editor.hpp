@@ -7,7 +7,9 @@
 
 #include "platform/window_manager.hpp"
 #include "store/app_state.hpp"
+#include "store/field_table.hpp"
 #include "store/load_save.hpp"
+#include "store/result.hpp"
 
 namespace tarvomen::editors {
 
@@ -72,6 +74,16 @@ struct Picture {
     bool visible = false;
 };
 
+// What a save came to: written (with its status line), declined at the question, or refused
+// (with the entry box whose value was refused; nothing when it was the body text).
+struct SaveResult {
+    enum class Outcome { Saved, Declined, Refused };
+    Outcome outcome = Outcome::Declined;
+    std::string status;  // "Profile ... Updated o.k.!" when saved
+    std::optional<int> refusedBox;
+    bool saved() const { return outcome == Outcome::Saved; }
+};
+
 // The field-list editing that the three record editors share: the record list, a column of
 // entry boxes with their help captions, the body text box with its edit menu, the picture
 // picker and the Styles/Continue button. Each editor is this model plus its own boxes, texts and
@@ -96,14 +108,18 @@ class FieldListEditor {
 
     WindowId window() const { return config_.window; }
     const char* caption() const { return config_.caption; }
-    int imageBox() const { return config_.imageBox; }
+    // The box of the picture field.
+    int imageBox() const;
     bool hasSecondList() const { return config_.window == WindowId::FormLink; }
     // The help text of a box (its string-table text, or its literal), without the length.
     std::string helpText(int box) const;
+    // The names of a box and of the body text box on screen, in English and French.
+    fields::Label boxLabel(int box) const;
+    fields::Label bodyLabel() const;
     // The help caption a box or the body text box shows when it is clicked (for a view that
     // shows the help of the control reached with Tab).
     std::string clickHelp(ControlRef control) const {
-        if (control.kind == ControlRef::Kind::Body) return text(config_.bodyHelpId) + "\n";
+        if (control.kind == ControlRef::Kind::Body) return text(bodyHelpId()) + "\n";
         return helpCaption(control.index, Occasion::BoxClick);
     }
 
@@ -164,22 +180,15 @@ class FieldListEditor {
     static constexpr int kStylesText = 51;
     static constexpr int kContinueText = 52;
 
-    struct BoxLayout {
-        int helpId;  // 0: `literal` is the help
-        int limit;
-        const char* literal = nullptr;
-    };
     struct Config {
         WindowId window;
         const char* caption;
-        std::vector<BoxLayout> boxes;
-        int imageBox;
+        // Whose boxes, helps, limits and labels of the field table the editor shows (the link
+        // editor's are the same on both link pages).
+        fields::Editor fields;
         int bodyTab;      // tab position of RTB1
         int lastTab;      // Enter wraps to 0 after this position; -1: never
-        int bodyHelpId;   // help of the body text box
         int startTextId;  // the "start by clicking" text
-        // The stored width of each box's field (0: a number); a box takes no more than that.
-        std::vector<int> widths;
     };
 
     FieldListEditor(AppState& state, WindowManager& windows, Config config);
@@ -213,6 +222,18 @@ class FieldListEditor {
     // "Save the changes to " + `english` + the name the record was loaded with + "?", or the
     // French form with `french` ("du produit 3").
     std::string saveChangesTo(const std::string& english, const std::string& french) const;
+    // Saves a staged record: tells a refusal, else asks the question `questionId` (Yes/No,
+    // default No) when `ask`, then writes the record through `write`, which gives the status.
+    template <class Record, class Write>
+    SaveResult save(const Result<Record>& staged, int questionId, bool ask, Write&& write) {
+        if (!staged) return refuse(staged.refusal());
+        if (ask && !confirm(text(questionId))) return {SaveResult::Outcome::Declined, {}, {}};
+        return {SaveResult::Outcome::Saved, write(*staged), {}};
+    }
+    // Tells the refusal of a save in an OK box titled "Tarvomen".
+    SaveResult refuse(const Refusal& refusal) const;
+    // Asks `question` (Yes/No, default No, title "Tarvomen"); true for Yes.
+    bool confirm(const std::string& question) const;
     // After a save: true when it was refused, with the focus on the refused box.
     bool refused(const SaveResult& result);
     // The boxes as they are now count as the record's stored values.
@@ -249,6 +270,13 @@ class FieldListEditor {
     const Config config_;
 
   private:
+    const fields::Entry& entry(int box) const;
+    const fields::Entry& bodyEntry() const { return *boxes_.back().entry; }
+    int bodyHelpId() const;
+
+    // The editor's boxes in the field table, by box number, the body text box last.
+    const std::vector<fields::EditorBox> boxes_;
+
     void replaceSelection(const std::string& insert);
     void offerContinue();
     // Before leaving the shown record: true to go on, false to stay (see Command1Click).

@@ -9,8 +9,7 @@ namespace tarvomen::editors {
 namespace {
 
 constexpr int kStartText = 16;
-constexpr int kBodyHelp = 47;
-constexpr int kImageBox = 4;
+constexpr int kSaveQuestion = 74;
 constexpr int kCopyStyleText = 48;
 constexpr int kCopyStyleQuestion = 49;
 constexpr int kImageTextHelp = 45;
@@ -19,17 +18,9 @@ constexpr int kVideoTextHelp = 46;
 }  // namespace
 
 FormDetail::FormDetail(AppState& state, WindowManager& windows)
-    : FieldListEditor(
-          state, windows,
-          Config{WindowId::FormDetail,
-                 "WEB DETAIL PAGES",
-                 {{40, 30}, {41, 40}, {42, 4}, {43, 10}, {44, 255}, {45, 250}, {46, 250}},
-                 kImageBox,
-                 7,
-                 -1,
-                 kBodyHelp,
-                 kStartText,
-                 ProductBoxWidths()}) {}
+    : FieldListEditor(state, windows,
+                      Config{WindowId::FormDetail, "WEB DETAIL PAGES", fields::Editor::Product, 7,
+                             -1, kStartText}) {}
 
 int FormDetail::helpId(int box) const {
     // The French twins of the picture and video texts' helps stand the other way round in the
@@ -99,13 +90,13 @@ void FormDetail::Text1Click(int box) {
         Picture1.visible = false;
         List1.visible = false;
     }
-    if (box == kImageBox) getPictFile(box);
+    if (box == imageBox()) getPictFile(box);
     notify();
 }
 
 void FormDetail::enterBox(int box) {
     focusEnteredBox(box);
-    if (box == kImageBox) getPictFile(box);
+    if (box == imageBox()) getPictFile(box);
 }
 
 void FormDetail::enterBody() {
@@ -140,6 +131,12 @@ std::optional<int> FormDetail::selectedProduct() {
     return state_.Selection.CurrentRecord;
 }
 
+SaveResult FormDetail::saveProduct(int line, bool ask) {
+    return save(
+        StageProduct(state_, values()), kSaveQuestion, ask,
+        [this, line](const ProductRecord& record) { return WriteProduct(state_, line, record); });
+}
+
 void FormDetail::showSaved(const SaveResult& result) {
     Label3.caption = result.status;
     Label3.visible = true;
@@ -153,8 +150,7 @@ std::string FormDetail::unsavedChangesQuestion() const {
 
 SaveResult::Outcome FormDetail::continueSave(bool ask) {
     if (!selectedProduct()) return SaveResult::Outcome::Refused;
-    const SaveResult result =
-        SaveProduct(state_, *List1.selected, values(), text(kProductSaveQuestion), ask);
+    const SaveResult result = saveProduct(*List1.selected, ask);
     if (refused(result)) return result.outcome;  // keep editing what was typed
     if (result.saved()) showSaved(result);
     // Back to list mode, the boxes hidden and emptied, and no product selected.
@@ -220,7 +216,7 @@ void FormDetail::Command4Click() {
     }
     const int line = *List1.selected;
     const std::string name(trimBlanks(Text1[0].text));
-    // Set only while the product is emptied: its save asks nothing, its media clean warns not.
+    // `KillDetail` is set while the product and its media are emptied: nothing more is asked.
     struct KillDetailFlag {
         bool& flag;
         explicit KillDetailFlag(bool& f) : flag(f) { flag = true; }
@@ -230,7 +226,7 @@ void FormDetail::Command4Click() {
     for (EntryBox& box : Text1) box.text.clear();
     RTB1.text.clear();
     RTB1.selStart = RTB1.selLength = 0;
-    const SaveResult result = SaveProduct(state_, line, values(), text(kProductSaveQuestion));
+    const SaveResult result = saveProduct(line, false);  // emptying asks nothing more
     if (result.saved()) {
         showSaved(result);
         const std::string number = std::to_string(line + 1);
@@ -247,7 +243,7 @@ void FormDetail::Command4Click() {
         Picture1 = Picture{};  // its picture is gone with it
     }
     state_.Selection.PageKind = PageType::Product;
-    DoCleanMedia(state_);
+    DoCleanMedia(state_);  // the question above covers the media too
     notify();
 }
 

@@ -61,6 +61,8 @@ class FormDetail : public FieldListEditor {
     // The product of the selected list line, made `CurrentRecord`; nothing (and the user told)
     // when no line is selected, so that no record is written that the user did not choose.
     std::optional<int> selectedProduct();
+    // Saves the boxes into product line `line` + 1, asking first when `ask`.
+    SaveResult saveProduct(int line, bool ask);
     void showSaved(const SaveResult& result);
     // Styles, Copy Style, Kill Detail and "Link To:" work on the selected product: offered while
     // a line is selected, and not otherwise.

@@ -8,30 +8,22 @@ namespace tarvomen::editors {
 namespace {
 
 constexpr int kStartText = 85;
-constexpr int kBodyHelp = 84;
-constexpr int kImageBox = 2;
+constexpr int kSaveQuestion = 89;
 constexpr int kVideoBox = 4;
 
 }  // namespace
 
 FormLink::FormLink(AppState& state, WindowManager& windows)
     : FieldListEditor(state, windows,
-                      Config{WindowId::FormLink,
-                             "HOME PAGE LINKS",
-                             {{80, 50}, {81, 50}, {82, 255}, {83, 400}, {0, 400, kVideoHelp}},
-                             kImageBox,
-                             5,
-                             5,
-                             kBodyHelp,
-                             kStartText,
-                             LinkBoxWidths()}) {}
+                      Config{WindowId::FormLink, "HOME PAGE LINKS", fields::Editor::LinkPage1, 5, 5,
+                             kStartText}) {}
 
 std::string FormLink::welcomeText() const {
     return text(87) + "\n" + text(88) + "\n";
 }
 
 std::string FormLink::helpCaption(int box, Occasion occasion) const {
-    if (box == kVideoBox) return std::string(kVideoHelp) + "\n Press RETURN\n Length is  400";
+    if (box == kVideoBox) return helpText(box) + "\n Press RETURN\n Length is  400";
     switch (occasion) {
         case Occasion::ListClick:
             return helpText(box) + "\n Press Return\n" + limitText(box);
@@ -71,7 +63,7 @@ void FormLink::Text1Click(int box) {
     startBoxClick(box);
     Label1.visible = true;
     showLists(false);  // with their captions, which would otherwise stand over nothing
-    if (box == kImageBox) getPictFile(box);
+    if (box == imageBox()) getPictFile(box);
     notify();
 }
 
@@ -80,7 +72,7 @@ void FormLink::enterBox(int box) {
         setCommand2(kContinueText);
         showLists(false);
     }
-    if (box == kImageBox) getPictFile(box);
+    if (box == imageBox()) getPictFile(box);
     showHelp(box, Occasion::Enter);
     Label3.visible = false;
     Text1[static_cast<std::size_t>(box)].enabled = true;
@@ -123,7 +115,9 @@ std::string FormLink::unsavedChangesQuestion() const {
 }
 
 SaveResult::Outcome FormLink::continueSave(bool ask) {
-    const SaveResult result = SaveLink(state_, values(), text(kLinkSaveQuestion), ask);
+    const SaveResult result =
+        save(StageLink(state_, values()), kSaveQuestion, ask,
+             [this](const PageRecord& record) { return WriteLink(state_, record); });
     if (refused(result)) return result.outcome;  // keep editing what was typed
     if (result.saved()) {
         Label3.caption = result.status;

@@ -10,8 +10,6 @@ class FormLink : public FieldListEditor {
   public:
     static constexpr const char* kLabel5Caption = "PROFILE LINK2 ";
     static constexpr const char* kLabel6Caption = "PROFILE LINK3";
-    static constexpr const char* kVideoHelp =
-        "Enter up to 400 characters of text to go with a Video";
     static constexpr const char* kBodyEnterHelp = "Enter up to 3000 characters of text.";
 
     FormLink(AppState& state, WindowManager& windows);

@@ -7,8 +7,7 @@ namespace tarvomen::editors {
 namespace {
 
 constexpr int kStartText = 12;
-constexpr int kBodyHelp = 47;
-constexpr int kImageBox = 3;
+constexpr int kSaveQuestion = 75;
 constexpr int kSymbolBox = 17;
 constexpr int kCurrencyBox = 18;
 
@@ -16,33 +15,8 @@ constexpr int kCurrencyBox = 18;
 
 FormProfile::FormProfile(AppState& state, WindowManager& windows)
     : FieldListEditor(state, windows,
-                      Config{WindowId::FormProfile,
-                             "WEB SITE PROFILES",
-                             {{20, 50},
-                              {21, 40},
-                              {22, 50},
-                              {23, 255},
-                              {24, 40},
-                              {25, 20},
-                              {26, 24},
-                              {27, 22},
-                              {28, 22},
-                              {29, 40},
-                              {30, 40},
-                              {31, 40},
-                              {32, 40},
-                              {33, 40},
-                              {34, 40},
-                              {35, 250},
-                              {36, 250},
-                              {0, 3, kSymbolHelp},
-                              {0, 20, kCurrencyHelp}},
-                             kImageBox,
-                             19,
-                             -1,
-                             kBodyHelp,
-                             kStartText,
-                             PageBoxWidths()}) {}
+                      Config{WindowId::FormProfile, "WEB SITE PROFILES", fields::Editor::Profile,
+                             19, -1, kStartText}) {}
 
 std::string FormProfile::welcomeText() const {
     std::string welcome;
@@ -75,8 +49,8 @@ void FormProfile::Text1Click(int box) {
         Picture1.visible = false;
         Label3.visible = false;
     }
-    if (box == kImageBox) getPictFile(box);
-    Picture1.visible = box <= kImageBox;
+    if (box == imageBox()) getPictFile(box);
+    Picture1.visible = box <= imageBox();
     if (box == kSymbolBox) {
         // A symbol typed since the box was last looked at brings its name: "$" goes with "U.S.",
         // "E" with "Euro". The click itself changes nothing: a loaded symbol (blank-padded as
@@ -93,8 +67,8 @@ void FormProfile::Text1Click(int box) {
 
 void FormProfile::enterBox(int box) {
     focusEnteredBox(box);
-    if (box == kImageBox) getPictFile(box);
-    Picture1.visible = box <= kImageBox;
+    if (box == imageBox()) getPictFile(box);
+    Picture1.visible = box <= imageBox();
 }
 
 void FormProfile::enterBody() {
@@ -124,7 +98,9 @@ std::string FormProfile::unsavedChangesQuestion() const {
 }
 
 SaveResult::Outcome FormProfile::continueSave(bool ask) {
-    const SaveResult result = SavePage(state_, values(), text(kPageSaveQuestion), ask);
+    const SaveResult result =
+        save(StagePage(state_, values()), kSaveQuestion, ask,
+             [this](const PageRecord& record) { return WritePage(state_, record); });
     if (refused(result)) return result.outcome;  // keep editing what was typed
     if (result.saved()) {
         Label3.caption = result.status;

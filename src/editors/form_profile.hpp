@@ -8,9 +8,6 @@ namespace tarvomen::editors {
 // the currency and the body text).
 class FormProfile : public FieldListEditor {
   public:
-    static constexpr const char* kSymbolHelp = "Either $ or E...";
-    static constexpr const char* kCurrencyHelp = "Either U.S. or Euro...";
-
     FormProfile(AppState& state, WindowManager& windows);
 
     void Text1Click(int box) override;

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "exchange/csv.hpp"
-#include "exchange/field_values.hpp"
-#include "store/field_rules.hpp"
+#include "store/field_table.hpp"
+#include "store/field_text.hpp"
 
 namespace tarvomen::exchange {
 namespace {
@@ -25,20 +25,36 @@ std::string objectJson(const Members& members, const std::string& indent) {
     return text + "\n" + indent + "}";
 }
 
-template <class Record>
-std::string recordJson(const Record& record, bool withPassword, const std::string& indent) {
-    Members fields;
-    Record::visit(record, [&](std::string_view name, const auto& value) {
-        if (name == "FtpPassword" && !withPassword) return;
-        fields.emplace_back(name, fieldJson(value));
-    });
-    return objectJson(fields, indent);
+// The JSON text of a field's value: a text as a string, a number as a number (a price with its
+// stored decimals exactly, which a binary floating-point number could not always hold), the
+// positions as a list of numbers.
+std::string fieldJson(const fields::Field& field, const std::string& text) {
+    switch (field.kind) {
+        case fields::Kind::Text:
+            return nlohmann::ordered_json(text).dump();
+        case fields::Kind::Positions: {
+            std::string list = "[";
+            for (const char c : text) list += c == ',' ? std::string(", ") : std::string(1, c);
+            return list + "]";
+        }
+        default:
+            return text;
+    }
 }
 
-// Whether a CSV field of the product is text, which a spreadsheet could take for a formula.
-bool isTextField(std::string_view name) {
-    const fields::FieldRule* rule = fields::findRule(fields::productRules(), name);
-    return rule && (rule->rule == fields::Rule::Text || rule->rule == fields::Rule::Trimmed);
+template <class Record>
+std::string recordJson(const Record& record, bool withPassword, const std::string& indent) {
+    Members members;
+    fields::forEach(record, [&](const fields::Field& field, const auto& value) {
+        if (field.name == "FtpPassword" && !withPassword) return;
+        members.emplace_back(field.name, fieldJson(field, fields::text(value)));
+    });
+    return objectJson(members, indent);
+}
+
+// The product fields of a CSV row: those a person enters in the product editor.
+bool inCsv(const fields::Field& field) {
+    return field.inEditor(fields::Editor::Product);
 }
 
 }  // namespace
@@ -60,13 +76,17 @@ std::string exportJson(const AppState& state, bool withPassword) {
 
 std::string exportProductsCsv(const AppState& state) {
     std::string csv = "Product";
-    for (const auto& field : kCsvProductFields) csv += std::string(",") + field;
+    for (const fields::Field& field : fields::productFields()) {
+        if (inCsv(field)) csv += "," + std::string(field.name);
+    }
     csv += "\r\n";
     for (int n = 1; n <= SiteFiles::kProductCount; ++n) {
         const ProductRecord product = state.files.readProduct(n);
         csv += std::to_string(n);
-        ProductRecord::visit(product, [&](std::string_view name, const auto& value) {
-            if (isCsvProductField(name)) csv += "," + csvField(fieldText(value), isTextField(name));
+        fields::forEach(product, [&](const fields::Field& field, const auto& value) {
+            // A text could be taken for a formula by a spreadsheet: csvField guards it.
+            if (inCsv(field))
+                csv += "," + csvField(fields::text(value), fields::isText(field.rule));
         });
         csv += "\r\n";
     }

@@ -9,11 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "exchange/csv.hpp"
-#include "exchange/field_values.hpp"
 #include "exchange/json_document.hpp"
 #include "exchange/shop_export.hpp"
 #include "platform/error.hpp"
 #include "store/field_rules.hpp"
+#include "store/field_text.hpp"
 #include "store/own_text.hpp"
 #include "store/style_ops.hpp"
 
@@ -35,26 +35,6 @@ std::string valueText(const Json& value) {
     }
     if (value.is_null()) return {};
     return value.dump();  // whole numbers and Booleans as JSON writes them: 3, true
-}
-
-// The stored text of field `name` as exported, or nothing when the record has no such field.
-template <class Record>
-std::optional<std::string> storedText(const Record& record, std::string_view name) {
-    std::optional<std::string> text;
-    Record::visit(record, [&](std::string_view field, const auto& value) {
-        if (field == name) text = fieldText(value);
-    });
-    return text;
-}
-
-std::span<const fields::FieldRule> rulesOf(const PageRecord&) {
-    return fields::pageRules();
-}
-std::span<const fields::FieldRule> rulesOf(const ProductRecord&) {
-    return fields::productRules();
-}
-std::span<const fields::FieldRule> rulesOf(const StyleRecord&) {
-    return fields::styleRules();
 }
 
 // A record as the import changes it: what is stored, what it becomes, and the values the
@@ -190,8 +170,8 @@ class Planner {
     template <class Record>
     void apply(Working<Record>& working, const std::string& where, const std::string& name,
                const std::string& text) {
-        if (storedText(working.record, name) == text) return;
-        const fields::FieldRule* rule = fields::findRule(rulesOf(working.record), name);
+        if (fields::text(working.record, name) == text) return;
+        const fields::Field* rule = fields::find(fields::fieldsOf<Record>(), name);
         if (rule && (rule->rule == fields::Rule::RecordNo || rule->rule == fields::Rule::Kept)) {
             working.derived.emplace_back(name, text);
             return;
@@ -210,7 +190,7 @@ class Planner {
         fields::setRecordNo(saved, n);
         if (!(working.record == working.stored)) working.record = saved;
         for (const auto& [name, text] : working.derived) {
-            if (name == "RecordNo" && storedText(saved, name) == text) working.record = saved;
+            if (name == "RecordNo" && fields::text(saved, name) == text) working.record = saved;
         }
         keepAsStored(working);
     }
@@ -228,7 +208,7 @@ class Planner {
     template <class Record>
     void keepAsStored(const Working<Record>& working) {
         for (const auto& [name, text] : working.derived) {
-            const std::string will = storedText(working.record, name).value_or("");
+            const std::string will = fields::text(working.record, name).value_or("");
             if (will == text) continue;
             throw Error(working.where + ", " + name + ": " +
                         ownText(state_, "the program sets this field; it will hold \"",
@@ -245,11 +225,12 @@ class Planner {
         const Record& after = working.record;
         if (after == working.stored) return n > recordsInFile;
         std::vector<std::string> now;
-        Record::visit(
-            after, [&](std::string_view, const auto& value) { now.push_back(fieldText(value)); });
+        Record::visit(after, [&](std::string_view, const auto& value) {
+            now.push_back(fields::text(value));
+        });
         std::size_t i = 0;
         Record::visit(working.stored, [&](std::string_view name, const auto& before) {
-            const std::string was = fieldText(before);
+            const std::string was = fields::text(before);
             if (was != now[i])
                 plan_.changes.push_back({working.where, std::string(name), was, now[i]});
             ++i;

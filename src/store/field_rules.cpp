@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <iterator>
+#include <optional>
 #include <type_traits>
 
 #include "platform/cp1252.hpp"
@@ -12,62 +12,6 @@
 
 namespace tarvomen::fields {
 namespace {
-
-constexpr FieldRule kPageRules[] = {
-    {"RecordNo", Rule::RecordNo},
-    {"DomainName", Rule::Text},
-    {"Title", Rule::Text},
-    {"Heading", Rule::Text},
-    {"LogoImage", Rule::Text},
-    {"CompanyName", Rule::Text},
-    {"CompanyAddress", Rule::Text},
-    {"City", Rule::Text},
-    {"PostCode", Rule::Text},
-    {"Phone", Rule::Text},
-    {"Fax", Rule::Text},
-    {"Email", Rule::Text},
-    {"Link1", Rule::Text},
-    {"Link2", Rule::Text},
-    {"Link3", Rule::Text},
-    {"Link4", Rule::Text},
-    {"Reserved1", Rule::Kept},
-    {"VideoText", Rule::Text},
-    {"ImageText", Rule::Text},
-    {"BodyText", Rule::Trimmed},
-    {"FtpUserName", Rule::Text},
-    {"FtpPassword", Rule::Text},
-    {"FtpHost", Rule::Text},
-    {"CurrencyName", Rule::Text},
-    {"CurrencySymbol", Rule::Text},
-    {"LinkHeading[0]", Rule::Text},
-    {"LinkHeading[1]", Rule::Text},
-    {"LinkImage[0]", Rule::Text},
-    {"LinkImage[1]", Rule::Text},
-    {"LinkImageText[0]", Rule::Text},
-    {"LinkImageText[1]", Rule::Text},
-    {"LinkVideoText[0]", Rule::Text},
-    {"LinkVideoText[1]", Rule::Text},
-    {"LinkText[0]", Rule::Trimmed},
-    {"LinkText[1]", Rule::Trimmed},
-};
-
-constexpr FieldRule kProductRules[] = {
-    {"RecordNo", Rule::RecordNo},        {"ProductName", Rule::Text}, {"Description", Rule::Text},
-    {"QuantityPerUnit", Rule::Quantity}, {"UnitPrice", Rule::Price},  {"ProductImage", Rule::Text},
-    {"BodyText", Rule::Trimmed},         {"ImageText", Rule::Text},   {"VideoText", Rule::Text},
-};
-
-// The style picker stores positions and derives the colour, font and size texts from them; the
-// media pickers store the media names and folder.
-constexpr FieldRule kStyleRules[] = {
-    {"RecordNo", Rule::RecordNo},   {"StyleIndex", Rule::Positions}, {"ScreenColor", Rule::Kept},
-    {"LinkColor", Rule::Kept},      {"ActiveLinkColor", Rule::Kept}, {"BoxColor", Rule::Kept},
-    {"BoxTextColor", Rule::Kept},   {"BoxFont", Rule::Kept},         {"BoxTextSize", Rule::Kept},
-    {"TextColor", Rule::Kept},      {"TextSize", Rule::Kept},        {"TextFont", Rule::Kept},
-    {"BackgroundFile", Rule::Text}, {"BannerFile", Rule::Text},      {"RulerFile", Rule::Text},
-    {"ImageFile", Rule::Text},      {"ControlFile", Rule::Text},     {"SoundFile", Rule::Text},
-    {"VideoFile", Rule::Text},      {"MediaFolder", Rule::Text},     {"LinkToProfile", Rule::Flag},
-};
 
 // Why a number was refused, naming the field and what was typed.
 std::string numberRefusal(const AppState& state, Rule rule, std::string_view typed,
@@ -127,25 +71,25 @@ std::string numberRefusal(const AppState& state, Rule rule, std::string_view typ
 }
 
 template <class Int>
-Int storedNumber(const AppState& state, Rule rule, std::string_view value) {
+Result<Int> storedNumber(const AppState& state, Rule rule, std::string_view value) {
     const numbers::EnteredNumber number =
         rule == Rule::Price ? numbers::readUnitPrice(value) : numbers::readQuantity(value);
     if (number.reading != numbers::Reading::Stored) {
-        throw RefusedValue(numberRefusal(state, rule, value, number.reading));
+        return Refusal{numberRefusal(state, rule, value, number.reading), {}};
     }
     return static_cast<Int>(number.scaled);
 }
 
 // Ten positions "p0,...,p9": colours 0-14, the two sizes (positions 6 and 8) 0-5 and the two fonts
 // (positions 5 and 9) within the font list.
-StyleIndexArray storedPositions(const AppState& state, std::string_view value) {
+Result<StyleIndexArray> storedPositions(const AppState& state, std::string_view value) {
     const std::size_t fontCount = state.services.fonts ? state.services.fonts->names().size() : 0;
     StyleIndexArray index{};
     std::size_t start = 0;
     for (std::size_t i = 0; i < index.size(); ++i) {
         const std::size_t end = value.find(',', start);
         if ((end == std::string_view::npos) != (i + 1 == index.size())) {
-            throw RefusedValue("StyleIndex takes ten comma-separated positions.");
+            return Refusal{"StyleIndex takes ten comma-separated positions.", {}};
         }
         const std::string_view item = value.substr(start, end - start);
         const bool font = i == 5 || i == 9;
@@ -157,12 +101,13 @@ StyleIndexArray storedPositions(const AppState& state, std::string_view value) {
         const auto [stop, ec] = std::from_chars(item.data(), item.data() + item.size(), position);
         if (ec != std::errc{} || stop != item.data() + item.size() || position < 0 ||
             position > high) {
-            throw RefusedValue("StyleIndex position " + std::to_string(i) +
+            return Refusal{"StyleIndex position " + std::to_string(i) +
                                (font   ? " (a font)"
                                 : size ? " (a size)"
                                        : " (a colour)") +
                                " must be a number from 0 to " + std::to_string(high) + ", not \"" +
-                               std::string(item) + "\".");
+                               std::string(item) + "\".",
+                           {}};
         }
         index[i] = static_cast<std::int16_t>(position);
         start = end + 1;
@@ -170,114 +115,159 @@ StyleIndexArray storedPositions(const AppState& state, std::string_view value) {
     return index;
 }
 
-// The fields that name a picture file by its path; with the style's MediaFolder, the places
-// the generator copies media from.
-constexpr std::string_view kPictureFields[] = {"LogoImage", "LinkImage[0]", "LinkImage[1]",
-                                               "ProductImage"};
-
 // Refuses a picture that is no GIF or JPEG, and a picture or media folder in the program
 // folder: the generator copies what they name into the published site.
-void checkMediaPlace(const AppState& state, std::string_view name, std::string_view value) {
-    const bool picture = std::find(std::begin(kPictureFields), std::end(kPictureFields), name) !=
-                         std::end(kPictureFields);
-    if (!picture && name != "MediaFolder") return;
+std::optional<Refusal> mediaPlaceRefusal(const AppState& state, const Field& field,
+                                         std::string_view value) {
+    const bool picture = field.rule == Rule::Picture;
+    if (!picture && field.rule != Rule::MediaFolder) return std::nullopt;
     const std::string_view path = trimBlanks(value);
-    if (path.empty()) return;
-    const std::string field(name), typed(path);
+    if (path.empty()) return std::nullopt;
+    const std::string name(field.name), typed(path);
     if (picture && mediaKindOf(path) != MediaKind::Picture) {
-        throw RefusedValue(
+        return Refusal{
             ownText(state,
-                    (field + ": \"" + typed +
+                    (name + ": \"" + typed +
                      "\" is not a GIF or JPEG picture (.gif, .jpg). Nothing was saved.")
                         .c_str(),
-                    (field + " : « " + typed +
+                    (name + " : « " + typed +
                      " » n'est pas une image GIF ou JPEG (.gif, .jpg). Rien n'a été enregistré.")
-                        .c_str()));
+                        .c_str()),
+            {}};
     }
     if (isInProgramFolder(state.drive, path)) {
-        throw RefusedValue(ownText(
-            state,
-            (field + ": \"" + typed +
-             "\" lies in the program folder, whose files are never published. Nothing was saved.")
-                .c_str(),
-            (field + " : « " + typed +
-             " » est dans le dossier du programme, dont les fichiers ne sont jamais publiés. Rien "
-             "n'a été enregistré.")
-                .c_str()));
+        return Refusal{
+            ownText(state,
+                    (name + ": \"" + typed +
+                     "\" lies in the program folder, whose files are never published. Nothing "
+                     "was saved.")
+                        .c_str(),
+                    (name + " : « " + typed +
+                     " » est dans le dossier du programme, dont les fichiers ne sont jamais "
+                     "publiés. Rien n'a été enregistré.")
+                        .c_str()),
+            {}};
     }
+    return std::nullopt;
+}
+
+Result<std::int16_t> storedFlag(std::string_view name, std::string_view value) {
+    if (value != "-1" && value != "0") return Refusal{std::string(name) + " is -1 or 0.", {}};
+    return static_cast<std::int16_t>(value == "-1" ? -1 : 0);
+}
+
+// Stores a text by its rule; the width when more than blanks was cut.
+template <std::size_t N>
+CutToWidth storeText(FixedText<N>& field, Rule rule, std::string_view cp1252) {
+    const std::string_view text = rule == Rule::Trimmed ? trimBlanks(cp1252) : cp1252;
+    CutToWidth cut;
+    // Blanks beyond the width are no loss: readers trim them anyway.
+    if (text.size() > N && !trimBlanks(text.substr(N)).empty()) cut = N;
+    field.assign(text);
+    return cut;
 }
 
 template <class Record>
-CutToWidth setRecordField(const AppState& state, std::span<const FieldRule> rules, Record& record,
-                          std::string_view name, std::string_view value) {
-    const FieldRule* rule = findRule(rules, name);
-    if (!rule) throw RefusedValue("unknown field \"" + std::string(name) + "\".");
+Result<CutToWidth> storeRecordField(const AppState& state, Record& record, std::string_view name,
+                                    std::string_view value) {
+    const Field* rule = find(fieldsOf<Record>(), name);
+    if (!rule) return Refusal{"unknown field \"" + std::string(name) + "\".", {}};
     if (rule->rule == Rule::RecordNo || rule->rule == Rule::Kept) {
-        throw RefusedValue("the field " + std::string(name) + " cannot be set.");
+        return Refusal{"the field " + std::string(name) + " cannot be set.", {}};
     }
-    checkMediaPlace(state, name, value);
+    if (auto refusal = mediaPlaceRefusal(state, *rule, value)) return std::move(*refusal);
+    std::string converted;
+    if (isText(rule->rule)) {
+        try {
+            converted = cp1252::fromUtf8(value, "the field " + std::string(name));
+        } catch (const EncodingError& error) {
+            return Refusal{error.what(), {}};
+        }
+    }
+    std::optional<Refusal> refused;
     CutToWidth cut;
-    Record::visit(record, [&](std::string_view fieldName, auto& field) {
-        if (fieldName != name) return;
-        using T = std::decay_t<decltype(field)>;
+    const auto take = [&refused](auto& member, const auto& result) {
+        if (result) {
+            member = *result;
+        } else {
+            refused = result.refusal();
+        }
+    };
+    forEach(record, [&](const Field& field, auto& member) {
+        if (field.name != name) return;
+        using T = std::decay_t<decltype(member)>;
         if constexpr (std::is_same_v<T, Currency>) {
-            field = Currency{storedNumber<std::int64_t>(state, rule->rule, value)};
-        } else if constexpr (std::is_same_v<T, StyleIndexArray>) {
-            field = storedPositions(state, value);
-        } else if constexpr (std::is_same_v<T, std::int16_t>) {
-            if (rule->rule == Rule::Flag) {
-                if (value != "-1" && value != "0") {
-                    throw RefusedValue(std::string(name) + " is -1 or 0.");
-                }
-                field = static_cast<std::int16_t>(value == "-1" ? -1 : 0);
+            const Result<std::int64_t> number =
+                storedNumber<std::int64_t>(state, rule->rule, value);
+            if (number) {
+                member = Currency{*number};
             } else {
-                field = storedNumber<std::int16_t>(state, rule->rule, value);
+                refused = number.refusal();
             }
+        } else if constexpr (std::is_same_v<T, StyleIndexArray>) {
+            take(member, storedPositions(state, value));
+        } else if constexpr (std::is_same_v<T, std::int16_t>) {
+            take(member, rule->rule == Rule::Flag
+                             ? storedFlag(name, value)
+                             : storedNumber<std::int16_t>(state, rule->rule, value));
         } else if constexpr (std::is_same_v<T, std::int32_t>) {
             // RecordNo: refused above.
         } else {
-            const std::string converted = cp1252::fromUtf8(value, "the field " + std::string(name));
-            const std::string_view text =
-                rule->rule == Rule::Trimmed ? trimBlanks(converted) : std::string_view(converted);
-            // Blanks beyond the width are no loss: readers trim them anyway.
-            if (text.size() > T::kWidth && !trimBlanks(text.substr(T::kWidth)).empty()) {
-                cut = T::kWidth;
-            }
-            field.assign(text);
+            cut = storeText(member, rule->rule, converted);
         }
     });
+    if (refused) return std::move(*refused);
     return cut;
+}
+
+template <class Record>
+CutToWidth setRecordField(const AppState& state, Record& record, std::string_view name,
+                          std::string_view value) {
+    Result<CutToWidth> stored = storeRecordField(state, record, name, value);
+    if (!stored) throw RefusedValue(stored.refusal().message);
+    return *stored;
 }
 
 }  // namespace
 
 std::span<const FieldRule> pageRules() {
-    return kPageRules;
+    return pageFields();
 }
 std::span<const FieldRule> productRules() {
-    return kProductRules;
+    return productFields();
 }
 std::span<const FieldRule> styleRules() {
-    return kStyleRules;
+    return styleFields();
 }
 
 const FieldRule* findRule(std::span<const FieldRule> rules, std::string_view name) {
-    const auto it = std::find_if(rules.begin(), rules.end(),
-                                 [&](const FieldRule& rule) { return rule.name == name; });
-    return it == rules.end() ? nullptr : &*it;
+    return find(rules, name);
+}
+
+Result<CutToWidth> storeField(const AppState& state, PageRecord& record, std::string_view name,
+                              std::string_view value) {
+    return storeRecordField(state, record, name, value);
+}
+Result<CutToWidth> storeField(const AppState& state, ProductRecord& record, std::string_view name,
+                              std::string_view value) {
+    return storeRecordField(state, record, name, value);
+}
+Result<CutToWidth> storeField(const AppState& state, StyleRecord& record, std::string_view name,
+                              std::string_view value) {
+    return storeRecordField(state, record, name, value);
 }
 
 CutToWidth setField(const AppState& state, PageRecord& record, std::string_view name,
                     std::string_view value) {
-    return setRecordField(state, pageRules(), record, name, value);
+    return setRecordField(state, record, name, value);
 }
 CutToWidth setField(const AppState& state, ProductRecord& record, std::string_view name,
                     std::string_view value) {
-    return setRecordField(state, productRules(), record, name, value);
+    return setRecordField(state, record, name, value);
 }
 CutToWidth setField(const AppState& state, StyleRecord& record, std::string_view name,
                     std::string_view value) {
-    return setRecordField(state, styleRules(), record, name, value);
+    return setRecordField(state, record, name, value);
 }
 
 void setRecordNo(ProductRecord& record, int recordNumber) {

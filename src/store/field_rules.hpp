@@ -7,33 +7,19 @@
 
 #include "platform/error.hpp"
 #include "store/app_state.hpp"
+#include "store/field_table.hpp"
 #include "store/records.hpp"
+#include "store/result.hpp"
 
 namespace tarvomen::fields {
 
 // The one place that says how an entered value (UTF-8, from an editor's box or from
-// `tarvomen-cli set`) becomes the stored bytes of a record field, and which fields take one.
-// The editors' saves and the command line both store through setField, so the same value gives
-// the same bytes either way.
-enum class Rule {
-    Text,       // converted to Windows-1252, then cut to the width or blank-padded
-    Trimmed,    // as Text, after removing the blanks at both ends (the long body texts)
-    Quantity,   // wholly a number, rounded to a whole number (numbers::readQuantity)
-    Price,      // wholly a number, rounded to four decimals (numbers::readUnitPrice)
-    Flag,       // "-1" (True) or "0"
-    Positions,  // ten comma-separated picker positions: colours, sizes (0-5) and fonts
-    RecordNo,   // never entered: a product's save sets it to its record number - 1, the page
-                // record keeps it as read (setRecordNo)
-    Kept,       // never entered: written back as read (Reserved1) or derived from the
-                // positions (the style's colour, font and size texts)
-};
+// `tarvomen-cli set`) becomes the stored bytes of a record field, by the field's rule in the
+// field table. The editors' saves and the command line both store through it, so the same value
+// gives the same bytes either way.
 
-struct FieldRule {
-    std::string_view name;  // as the record's visit() names the field
-    Rule rule;
-};
-
-// The rules of every field of each record, in stored order.
+// The rows of the field table, which carry each field's rule.
+using FieldRule = Field;
 std::span<const FieldRule> pageRules();
 std::span<const FieldRule> productRules();
 std::span<const FieldRule> styleRules();
@@ -41,22 +27,29 @@ std::span<const FieldRule> styleRules();
 // The rule of field `name`, or nothing for a name the record does not have.
 const FieldRule* findRule(std::span<const FieldRule> rules, std::string_view name);
 
-// An entered value that a field does not take: the message names the field and what was typed,
-// in the chosen language.
+// When a text was longer than its field and was cut to it: the field's width.
+using CutToWidth = std::optional<std::size_t>;
+
+// Stores `value` into field `name` of `record` by the field's rule. Refuses an unknown field, a
+// field that is never entered, a value its rule refuses and text that Windows-1252 cannot hold,
+// with a message naming the field and what was typed in the chosen language; the record is
+// unchanged then. `state` gives the language and the font list that a style's positions index.
+// A picture (LogoImage, LinkImage, ProductImage) must also be a GIF or JPEG file, and neither a
+// picture nor a style's MediaFolder may lie in the program folder outside its media folder: the
+// generator publishes what they name.
+Result<CutToWidth> storeField(const AppState& state, PageRecord& record, std::string_view name,
+                              std::string_view value);
+Result<CutToWidth> storeField(const AppState& state, ProductRecord& record, std::string_view name,
+                              std::string_view value);
+Result<CutToWidth> storeField(const AppState& state, StyleRecord& record, std::string_view name,
+                              std::string_view value);
+
+// storeField for callers whose errors are exceptions (`set`, import): throws RefusedValue with
+// the refusal's message.
 class RefusedValue : public Error {
   public:
     using Error::Error;
 };
-
-// Stores `value` into field `name` of `record` by the field's rule. Throws RefusedValue for an
-// unknown field, a field that is never entered or a value its rule refuses, and EncodingError for
-// text that Windows-1252 cannot hold; the record is unchanged then. `state` gives the language of
-// the messages and the font list that a style's positions index. Returns the field's width when
-// a text was longer and was cut to it, so that callers can say so.
-// A picture (LogoImage, LinkImage, ProductImage) must also be a GIF or JPEG file, and neither a
-// picture nor a style's MediaFolder may lie in the program folder outside its media folder: the
-// generator publishes what they name.
-using CutToWidth = std::optional<std::size_t>;
 CutToWidth setField(const AppState& state, PageRecord& record, std::string_view name,
                     std::string_view value);
 CutToWidth setField(const AppState& state, ProductRecord& record, std::string_view name,

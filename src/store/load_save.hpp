@@ -1,10 +1,11 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "store/app_state.hpp"
+#include "store/field_table.hpp"
+#include "store/result.hpp"
 
 namespace tarvomen {
 
@@ -21,20 +22,10 @@ struct FieldValues {
     std::string picture;
 };
 
-inline constexpr int kPageBoxCount = 19;
-inline constexpr int kProductBoxCount = 7;
-inline constexpr int kLinkBoxCount = 5;
-
-// The save questions, by string-table id.
-inline constexpr int kProductSaveQuestion = 74;
-inline constexpr int kPageSaveQuestion = 75;
-inline constexpr int kLinkSaveQuestion = 89;
-
-// The stored width of the field behind each entry box of an editor, by box index; 0 for a box
-// that holds a number. The link editor's boxes have the same widths for both link pages.
-std::vector<int> PageBoxWidths();
-std::vector<int> ProductBoxWidths();
-std::vector<int> LinkBoxWidths();
+// The number of entry boxes of each editor (the field table's boxes).
+inline constexpr int kPageBoxCount = fields::boxCount(fields::Editor::Profile);
+inline constexpr int kProductBoxCount = fields::boxCount(fields::Editor::Product);
+inline constexpr int kLinkBoxCount = fields::boxCount(fields::Editor::LinkPage1);
 
 // List filling. Filling never changes `CurrentRecord`.
 
@@ -55,7 +46,7 @@ struct LinkListLines {
 };
 LinkListLines FillLinkLists(AppState& state);
 
-// Loading line `line` (from 0) of a list.
+// Loading line `line` (from 0) of a list. Each box shows its field as the field table says.
 
 // The page record: boxes 0-16 without trailing blanks, 17 and 18 as stored, the body trimmed.
 FieldValues LoadPage(AppState& state, int line);
@@ -64,30 +55,25 @@ FieldValues LoadProduct(AppState& state, int line);
 // A link page: `list` is 0 for the first list (link page 1), 1 for the second.
 FieldValues LoadLink(AppState& state, int list, int line);
 
-// Saving. Each save first stores the boxes into a copy of the record by the field rules
-// (store/field_rules.hpp): a value a field does not take (a character that Windows-1252 cannot
-// hold, a quantity or price that is not wholly a number or lies outside its range) refuses the
-// save with a message naming the field and the value, before anything is asked or written. Then
-// it asks `question` (Yes/No, default No, title "Tarvomen") unless `ask` is false (the product
-// save asks nothing either while `KillDetail` is set); on Yes it writes the record and gives the
-// status line. The caller fills its list again.
-struct SaveResult {
-    enum class Outcome { Saved, Declined, Refused };
-    Outcome outcome = Outcome::Declined;
-    std::string status;  // "Profile ... Updated o.k.!" when saved
-    // Refused: the entry box whose value was refused; nothing when it was the body text.
-    std::optional<int> refusedBox;
-    bool saved() const { return outcome == Outcome::Saved; }
-};
+// Saving takes two steps, with the editor's Yes/No question between them.
+//
+// Staging stores the boxes and the body text into a copy of the record as loaded, by the field
+// rules (store/field_rules.hpp). The first value a field does not take (a character that
+// Windows-1252 cannot hold, a quantity or price that is not wholly a number or lies outside its
+// range, a picture that is not one) refuses the save: the refusal names the field and the value,
+// and its box (nothing when it was the body text). Nothing is written or changed by staging.
+Result<PageRecord> StagePage(const AppState& state, const FieldValues& values);
+Result<ProductRecord> StageProduct(const AppState& state, const FieldValues& values);
+// The link page selected by `LinkNo`.
+Result<PageRecord> StageLink(const AppState& state, const FieldValues& values);
 
-// The page record (record 1). `question` is text 75 in the editor's language.
-SaveResult SavePage(AppState& state, const FieldValues& values, const std::string& question,
-                    bool ask = true);
-// Product line `line` + 1 (text 74).
-SaveResult SaveProduct(AppState& state, int line, const FieldValues& values,
-                       const std::string& question, bool ask = true);
-// The link page selected by `LinkNo` into record `LinkRecordNo` (text 89).
-SaveResult SaveLink(AppState& state, const FieldValues& values, const std::string& question,
-                    bool ask = true);
+// Writing a staged record, which becomes the editor's copy; returns the status line ("Profile
+// ... Updated o.k.!"). The caller fills its list again.
+// The page record (record 1).
+std::string WritePage(AppState& state, const PageRecord& record);
+// Product line `line` + 1, with its RecordNo set.
+std::string WriteProduct(AppState& state, int line, ProductRecord record);
+// The link page selected by `LinkNo` into record `LinkRecordNo`.
+std::string WriteLink(AppState& state, const PageRecord& record);
 
 }  // namespace tarvomen

@@ -53,44 +53,9 @@ struct PageRecord {
     friend bool operator==(const PageRecord&, const PageRecord&) = default;
 
     // Calls v(name, field) for every field in stored order; arrays as "LinkHeading[0]" ...
+    // (the field table, store/field_table.hpp).
     template <class Self, class Visitor>
-    static void visit(Self& r, Visitor&& v) {
-        v("RecordNo", r.RecordNo);
-        v("DomainName", r.DomainName);
-        v("Title", r.Title);
-        v("Heading", r.Heading);
-        v("LogoImage", r.LogoImage);
-        v("CompanyName", r.CompanyName);
-        v("CompanyAddress", r.CompanyAddress);
-        v("City", r.City);
-        v("PostCode", r.PostCode);
-        v("Phone", r.Phone);
-        v("Fax", r.Fax);
-        v("Email", r.Email);
-        v("Link1", r.Link1);
-        v("Link2", r.Link2);
-        v("Link3", r.Link3);
-        v("Link4", r.Link4);
-        v("Reserved1", r.Reserved1);
-        v("VideoText", r.VideoText);
-        v("ImageText", r.ImageText);
-        v("BodyText", r.BodyText);
-        v("FtpUserName", r.FtpUserName);
-        v("FtpPassword", r.FtpPassword);
-        v("FtpHost", r.FtpHost);
-        v("CurrencyName", r.CurrencyName);
-        v("CurrencySymbol", r.CurrencySymbol);
-        v("LinkHeading[0]", r.LinkHeading[0]);
-        v("LinkHeading[1]", r.LinkHeading[1]);
-        v("LinkImage[0]", r.LinkImage[0]);
-        v("LinkImage[1]", r.LinkImage[1]);
-        v("LinkImageText[0]", r.LinkImageText[0]);
-        v("LinkImageText[1]", r.LinkImageText[1]);
-        v("LinkVideoText[0]", r.LinkVideoText[0]);
-        v("LinkVideoText[1]", r.LinkVideoText[1]);
-        v("LinkText[0]", r.LinkText[0]);
-        v("LinkText[1]", r.LinkText[1]);
-    }
+    static void visit(Self& r, Visitor&& v);
 };
 
 // A product record: records 1 to 30 of "Qvdetail.txt".
@@ -110,17 +75,7 @@ struct ProductRecord {
     friend bool operator==(const ProductRecord&, const ProductRecord&) = default;
 
     template <class Self, class Visitor>
-    static void visit(Self& r, Visitor&& v) {
-        v("RecordNo", r.RecordNo);
-        v("ProductName", r.ProductName);
-        v("Description", r.Description);
-        v("QuantityPerUnit", r.QuantityPerUnit);
-        v("UnitPrice", r.UnitPrice);
-        v("ProductImage", r.ProductImage);
-        v("BodyText", r.BodyText);
-        v("ImageText", r.ImageText);
-        v("VideoText", r.VideoText);
-    }
+    static void visit(Self& r, Visitor&& v);
 };
 
 // The positions of the style picker's ten items, in stored order.
@@ -156,29 +111,7 @@ struct StyleRecord {
     friend bool operator==(const StyleRecord&, const StyleRecord&) = default;
 
     template <class Self, class Visitor>
-    static void visit(Self& r, Visitor&& v) {
-        v("RecordNo", r.RecordNo);
-        v("StyleIndex", r.StyleIndex);
-        v("ScreenColor", r.ScreenColor);
-        v("LinkColor", r.LinkColor);
-        v("ActiveLinkColor", r.ActiveLinkColor);
-        v("BoxColor", r.BoxColor);
-        v("BoxTextColor", r.BoxTextColor);
-        v("BoxFont", r.BoxFont);
-        v("BoxTextSize", r.BoxTextSize);
-        v("TextColor", r.TextColor);
-        v("TextSize", r.TextSize);
-        v("TextFont", r.TextFont);
-        v("BackgroundFile", r.BackgroundFile);
-        v("BannerFile", r.BannerFile);
-        v("RulerFile", r.RulerFile);
-        v("ImageFile", r.ImageFile);
-        v("ControlFile", r.ControlFile);
-        v("SoundFile", r.SoundFile);
-        v("VideoFile", r.VideoFile);
-        v("MediaFolder", r.MediaFolder);
-        v("LinkToProfile", r.LinkToProfile);
-    }
+    static void visit(Self& r, Visitor&& v);
 };
 
 // Byte images of records: little-endian numbers, text as stored. Decoding reads a text field's
@@ -191,3 +124,6 @@ void decode(std::string_view bytes, ProductRecord& record);
 void decode(std::string_view bytes, StyleRecord& record);
 
 }  // namespace tarvomen
+
+// The fields of each record: their places, rules and editor boxes, and visit().
+#include "store/field_table.hpp"  // IWYU pragma: export

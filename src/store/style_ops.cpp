@@ -71,18 +71,17 @@ void PutMediaParm(AppState& state) {
     state.files.writeStyle(GetMediaKey(state), record);
 }
 
-bool DoCleanMedia(AppState& state) {
-    if (!state.KillDetail && state.services.messages &&
-        !state.services.messages->askOkCancel("Will overwrite old Media Parms",
-                                              "Tarvomen MediaPick")) {
-        return false;
-    }
+std::optional<Question> CleanMediaQuestion(const AppState& state) {
+    if (state.KillDetail) return std::nullopt;
+    return Question{"Will overwrite old Media Parms", "Tarvomen MediaPick"};
+}
+
+void DoCleanMedia(AppState& state) {
     const std::int32_t key = GetMediaKey(state);
     StyleRecord record = state.files.readStyle(key);
     blankMedia(state.CurrentStyle);
     blankMedia(record);
     state.files.writeStyle(key, record);
-    return true;
 }
 
 void CopyStyleToAllProducts(AppState& state) {

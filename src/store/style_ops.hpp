@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "store/app_state.hpp"
+#include "store/result.hpp"
 
 namespace tarvomen {
 
@@ -25,10 +27,12 @@ StyleRecord BuildStyleRecord(const AppState& state, const StyleRecord& style);
 // Writes the current style to record `MediaKey` (computed anew), derived as BuildStyleRecord.
 void PutMediaParm(AppState& state);
 
-// Empties the seven media names and the folder of the current page's style record. Unless
-// `KillDetail` is set it first asks "Will overwrite old Media Parms" with OK and Cancel: Cancel
-// (or closing the box) changes nothing and gives false.
-bool DoCleanMedia(AppState& state);
+// The question to ask before DoCleanMedia, "Will overwrite old Media Parms" (OK and Cancel:
+// Cancel, or closing the box, is not to clean); nothing while `KillDetail` is set.
+std::optional<Question> CleanMediaQuestion(const AppState& state);
+
+// Empties the seven media names and the folder of the current page's style record.
+void DoCleanMedia(AppState& state);
 
 // Copies the style of product `CurrentRecord` to all thirty product records.
 void CopyStyleToAllProducts(AppState& state);

@@ -161,7 +161,12 @@ void MediaPicker::Dir1Click(int entry) {
     }
 
     // Cancel keeps the page's media and the folder view.
-    if (!DoCleanMedia(state_)) return;
+    if (const auto question = CleanMediaQuestion(state_);
+        question && state_.services.messages &&
+        !state_.services.messages->askOkCancel(question->text, question->title)) {
+        return;
+    }
+    DoCleanMedia(state_);
     dir1Visible_ = false;
     richTextVisible_ = false;
     command1Visible_ = true;

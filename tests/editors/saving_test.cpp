@@ -18,6 +18,8 @@ TEST_F(SavingTest, DetailSaveWritesTheProductAndReturnsToListMode) {
 
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "Update the Tarvomen Detail?");
+    EXPECT_EQ(messages.shown[0].title, "Tarvomen");
+    EXPECT_EQ(messages.shown[0].defaultButton, Answer::No);
     const ProductRecord stored = state.files.readProduct(3);
     EXPECT_EQ(stored.RecordNo, 2);
     EXPECT_EQ(stored.ProductName.trimmed(), "Teapot");

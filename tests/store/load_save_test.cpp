@@ -8,8 +8,6 @@
 namespace tarvomen {
 namespace {
 
-using Answer = MessageBox::Answer;
-using Outcome = SaveResult::Outcome;
 using testing::readFile;
 
 class LoadSaveTest : public ::testing::Test, public testing::DriveFixture {
@@ -102,23 +100,23 @@ TEST_F(LoadSaveTest, LoadingFillsTheBoxesAndTheSelection) {
     EXPECT_EQ(link.body, "Link body");
 }
 
-TEST_F(LoadSaveTest, ProductSaveWritesOnlyItsRecordAfterYes) {
+// Staging asks and tells nothing and writes nothing; writing changes only the product's record.
+TEST_F(LoadSaveTest, ProductSaveWritesOnlyItsRecord) {
     state.files.writeProduct(4, ProductRecord{});
     state.files.writeProduct(6, ProductRecord{});
     const std::string before = productFile();
     LoadProduct(state, 4);
-    messages.answer(Answer::Yes);
 
-    const SaveResult result =
-        SaveProduct(state, 4, product("Teapot", "2", "12.5"), "Update the Tarvomen Detail?");
+    const Result<ProductRecord> staged = StageProduct(state, product("Teapot", "2", "12.5"));
+    ASSERT_TRUE(staged) << staged.refusal().message;
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(productFile(), before);
+    EXPECT_EQ(state.Product, ProductRecord{}) << "the editor's copy waits for the write";
 
-    ASSERT_EQ(result.outcome, Outcome::Saved);
-    EXPECT_EQ(result.status, "Detail Teapot Updated o.k.!");
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "Update the Tarvomen Detail?");
-    EXPECT_EQ(messages.shown[0].title, "Tarvomen");
-    EXPECT_EQ(messages.shown[0].defaultButton, Answer::No);
+    EXPECT_EQ(WriteProduct(state, 4, *staged), "Detail Teapot Updated o.k.!");
+    EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(state.Selection.CurrentRecord, 5);
+    EXPECT_EQ(state.Product, state.files.readProduct(5));
     const std::string after = productFile();
     EXPECT_EQ(after.substr(0, 4 * 3994), before.substr(0, 4 * 3994));
     EXPECT_EQ(after.substr(5 * 3994), before.substr(5 * 3994));
@@ -129,26 +127,15 @@ TEST_F(LoadSaveTest, ProductSaveWritesOnlyItsRecordAfterYes) {
     EXPECT_EQ(record.substr(194, 5), "body ") << "the body is trimmed";
 }
 
-TEST_F(LoadSaveTest, AnsweringNoWritesNothing) {
-    LoadPage(state, 0);
-    const PageRecord copy = state.Page;
-    const std::string before = pageFile();
-    messages.answer(Answer::No);
-    FieldValues values{std::vector<std::string>(kPageBoxCount, "x"), "body", {}};
-    values.boxes[3] = "logo.gif";  // the logo box takes pictures only
-    EXPECT_EQ(SavePage(state, values, "Update the Tarvomen Profile?").outcome, Outcome::Declined);
-    EXPECT_EQ(pageFile(), before);
-    EXPECT_EQ(state.Page, copy);
-}
-
 TEST_F(LoadSaveTest, ValuesAreCutToTheFieldWidth) {
     LoadPage(state, 0);
     FieldValues values{std::vector<std::string>(kPageBoxCount), {}, {}};
     values.boxes[0] = "shop.example";
     values.boxes[6] = std::string(24, 'c');  // City, 20 wide
     values.boxes[9] = std::string(30, 'f');  // Fax, 22 wide
-    messages.answer(Answer::Yes);
-    ASSERT_TRUE(SavePage(state, values, "?").saved());
+    const Result<PageRecord> page = StagePage(state, values);
+    ASSERT_TRUE(page);
+    WritePage(state, *page);
     const std::string bytes = pageFile();
     ASSERT_EQ(bytes.size(), PageRecord::kLength);
     EXPECT_EQ(bytes.substr(324, 20), std::string(20, 'c'));
@@ -156,12 +143,14 @@ TEST_F(LoadSaveTest, ValuesAreCutToTheFieldWidth) {
     EXPECT_EQ(bytes.substr(4, 50), "shop.example" + std::string(38, ' '));
 
     LoadProduct(state, 0);
-    messages.answer(Answer::Yes);
-    ASSERT_TRUE(SaveProduct(state, 0, product(std::string(45, 'n'), "", ""), "?").saved());
+    const Result<ProductRecord> item = StageProduct(state, product(std::string(45, 'n'), "", ""));
+    ASSERT_TRUE(item);
+    WriteProduct(state, 0, *item);
     EXPECT_EQ(productBytes(1).substr(4, 41), std::string(40, 'n') + "A");
 }
 
-// A value the record cannot hold refuses the save before the question; nothing changes.
+// A value the record cannot hold refuses the save, as a value: the message names the field and
+// the value, the refusal its box. Nothing is shown, written or changed.
 TEST_F(LoadSaveTest, UnstorableValuesRefuseTheSave) {
     struct Case {
         const char* what;
@@ -181,6 +170,10 @@ TEST_F(LoadSaveTest, UnstorableValuesRefuseTheSave) {
         {"price with a decimal comma", 3, "8,95", {"8,95", "decimal point is \".\""}},
         {"quantity in words", 2, "two", {"two", "quantity per unit"}},
         {"quantity with letters after it", 2, "12abc", {"12abc", "quantity per unit"}},
+        {"picture that is none",
+         4,
+         "C:\\Program Files\\Tarvomen\\TMedia\\a.txt",
+         {"ProductImage", "a.txt"}},
     };
     state.files.writeProduct(2, ProductRecord{});
     LoadProduct(state, 1);
@@ -188,27 +181,26 @@ TEST_F(LoadSaveTest, UnstorableValuesRefuseTheSave) {
     const std::string before = productFile();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        messages.shown.clear();
         FieldValues values = product("Tea", "1", "2");
         (c.box < 0 ? values.body : values.boxes[static_cast<std::size_t>(c.box)]) = c.value;
-        const SaveResult result = SaveProduct(state, 1, values, "?");
-        EXPECT_EQ(result.outcome, Outcome::Refused);
-        EXPECT_EQ(result.refusedBox, c.box < 0 ? std::nullopt : std::optional<int>(c.box));
-        ASSERT_EQ(messages.shown.size(), 1u) << "one message, no question";
-        EXPECT_EQ(messages.shown[0].title, "Tarvomen");
-        EXPECT_EQ(messages.shown[0].buttons, MessageBox::Buttons::Ok);
+        const Result<ProductRecord> result = StageProduct(state, values);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.refusal().box, c.box < 0 ? std::nullopt : std::optional<int>(c.box));
         for (const auto& part : c.named) {
-            EXPECT_NE(messages.shown[0].text.find(part), std::string::npos)
-                << messages.shown[0].text;
+            EXPECT_NE(result.refusal().message.find(part), std::string::npos)
+                << result.refusal().message;
         }
-        EXPECT_EQ(productFile(), before);
-        EXPECT_EQ(state.Product, copy);
     }
+    EXPECT_TRUE(messages.shown.empty()) << "the store tells nothing";
+    EXPECT_EQ(productFile(), before);
+    EXPECT_EQ(state.Product, copy);
 
     LoadLink(state, 0, 0);
-    FieldValues link{{"Link \u20ac", "H\u00e9", "", "", "\u0394"}, "", {}};
-    EXPECT_EQ(SaveLink(state, link, "?").outcome, Outcome::Refused);
-    EXPECT_NE(messages.shown.back().text.find("LinkVideoText"), std::string::npos)
+    const FieldValues link{{"Link \u20ac", "H\u00e9", "", "", "\u0394"}, "", {}};
+    const Result<PageRecord> refused = StageLink(state, link);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.refusal().box, 4);
+    EXPECT_NE(refused.refusal().message.find("LinkVideoText"), std::string::npos)
         << "the euro sign and e acute are Windows-1252; the delta is not";
 }
 
@@ -222,12 +214,11 @@ TEST_F(LoadSaveTest, LinkPageTwoSavesOnlyItsOwnFields) {
     state.files.writePage(1, page);
     LoadLink(state, 1, 0);
 
-    messages.answer(Answer::Yes);
     const FieldValues values{{"Archive", "Second", "", "", ""}, "Text two", {}};
-    const SaveResult result = SaveLink(state, values, "Update the Tarvomen Link?");
+    const Result<PageRecord> staged = StageLink(state, values);
+    ASSERT_TRUE(staged);
+    EXPECT_EQ(WriteLink(state, *staged), "Link file Archive Updated o.k.!");
 
-    ASSERT_TRUE(result.saved());
-    EXPECT_EQ(result.status, "Link file Archive Updated o.k.!");
     PageRecord expected = page;
     expected.Link3 = "Archive";
     expected.LinkHeading[1] = "Second";
@@ -236,17 +227,16 @@ TEST_F(LoadSaveTest, LinkPageTwoSavesOnlyItsOwnFields) {
     EXPECT_EQ(state.Selection.LinkIndex, 1);
 }
 
-TEST_F(LoadSaveTest, KillDetailSavesWithoutAQuestion) {
+TEST_F(LoadSaveTest, AnEmptiedProductKeepsOnlyItsRecordNumber) {
     ProductRecord nine;
     nine.ProductName = "Old";
     nine.QuantityPerUnit = 3;
     state.files.writeProduct(9, nine);
     LoadProduct(state, 8);
-    state.KillDetail = true;
-    const SaveResult result =
-        SaveProduct(state, 8, FieldValues{std::vector<std::string>(kProductBoxCount), {}, {}}, "?");
-    EXPECT_TRUE(result.saved());
-    EXPECT_TRUE(messages.shown.empty());
+    const Result<ProductRecord> staged =
+        StageProduct(state, FieldValues{std::vector<std::string>(kProductBoxCount), {}, {}});
+    ASSERT_TRUE(staged);
+    WriteProduct(state, 8, *staged);
     ProductRecord expected;
     expected.RecordNo = 8;
     EXPECT_EQ(state.files.readProduct(9), expected);

@@ -96,13 +96,17 @@ TEST_F(StyleOpsTest, CleanMediaBlanksOnlyTheMedia) {
     EXPECT_EQ(after.substr(0, 128), before.substr(0, 128));
     EXPECT_EQ(after.substr(128, 339), std::string(339, ' '));
     EXPECT_EQ(after.substr(467), before.substr(467));
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "Will overwrite old Media Parms");
-    EXPECT_EQ(messages.shown[0].title, "Tarvomen MediaPick");
+    EXPECT_TRUE(messages.shown.empty()) << "the window models ask";
+}
 
+// The question before the media are blanked, unless a product is being emptied.
+TEST_F(StyleOpsTest, CleanMediaQuestionIsNoneWhileAProductIsEmptied) {
+    const auto question = CleanMediaQuestion(state);
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->text, "Will overwrite old Media Parms");
+    EXPECT_EQ(question->title, "Tarvomen MediaPick");
     state.KillDetail = true;
-    DoCleanMedia(state);
-    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_FALSE(CleanMediaQuestion(state));
 }
 
 TEST_F(StyleOpsTest, CopyStyleWritesThirtyIdenticalRecords) {

@@ -41,67 +41,23 @@ namespace tarvomen::gui {
 using editors::ControlRef;
 using Kind = ControlRef::Kind;
 
-// The program's own labels of each editor's boxes, body text box and record list, in English
-// and in French.
-struct OwnLabel {
-    const char* english;
-    const char* french;
-};
-struct EditorTexts {
-    std::vector<OwnLabel> boxes;
-    OwnLabel body;
-    OwnLabel list;
-};
-
 namespace {
 
-const EditorTexts kProfileTexts{{{"Domain name", "Nom de domaine"},
-                                 {"Title", "Titre"},
-                                 {"Heading", "En-tête"},
-                                 {"Logo picture", "Image du logo"},
-                                 {"Company", "Société"},
-                                 {"Address", "Adresse"},
-                                 {"City", "Ville"},
-                                 {"Post code, country", "Code postal, pays"},
-                                 {"Phone", "Téléphone"},
-                                 {"Fax", "Télécopie"},
-                                 {"E-mail", "Courriel"},
-                                 {"Link 1 (products)", "Lien 1 (produits)"},
-                                 {"Link 2", "Lien 2"},
-                                 {"Link 3", "Lien 3"},
-                                 {"Link 4 (contact)", "Lien 4 (coordonnées)"},
-                                 {"Video text", "Texte de la vidéo"},
-                                 {"Picture text", "Texte de l'image"},
-                                 {"Currency symbol", "Symbole monétaire"},
-                                 {"Currency name", "Nom de la monnaie"}},
-                                {"Home page text", "Texte de la page d'accueil"},
-                                {"Web site", "Site Web"}};
-const EditorTexts kDetailTexts{{{"Product name", "Nom du produit"},
-                                {"Description", "Description"},
-                                {"Quantity per unit", "Quantité par unité"},
-                                {"Unit price", "Prix unitaire"},
-                                {"Picture", "Image"},
-                                {"Picture text", "Texte de l'image"},
-                                {"Video text", "Texte de la vidéo"}},
-                               {"Product text", "Texte du produit"},
-                               {"Products", "Produits"}};
-const EditorTexts kLinkTexts{{{"Link title", "Titre du lien"},
-                              {"Heading", "En-tête"},
-                              {"Picture", "Image"},
-                              {"Picture text", "Texte de l'image"},
-                              {"Video text", "Texte de la vidéo"}},
-                             {"Page text", "Texte de la page"},
-                             {"", ""}};
-
-const EditorTexts& textsOf(WindowId window) {
+// The program's own label of each editor's record list, in English and in French (the boxes'
+// labels are those of the field table).
+fields::Label listLabelOf(WindowId window) {
     switch (window) {
         case WindowId::FormDetail:
-            return kDetailTexts;
+            return {"Products", "Produits"};
         case WindowId::FormLink:
-            return kLinkTexts;
+            return {"", ""};
         default:
-            return kProfileTexts;
+            return {"Web site", "Site Web"};
     }
+}
+
+QString ownLabel(const AppState& state, const fields::Label& label) {
+    return own(state, label.english, label.french);
 }
 
 constexpr int kBoxWidth = 300;
@@ -172,8 +128,7 @@ EditorView::EditorView(AppState& state, std::unique_ptr<editors::FieldListEditor
       state_(state),
       model_(std::move(model)),
       detail_(dynamic_cast<editors::FormDetail*>(model_.get())),
-      link_(dynamic_cast<editors::FormLink*>(model_.get())),
-      texts_(textsOf(model_->window())) {
+      link_(dynamic_cast<editors::FormLink*>(model_.get())) {
     build();
     model_->changed = [this] { refresh(); };
     run([this] { model_->FormLoad(); });
@@ -288,8 +243,7 @@ QWidget* EditorView::buildBoxes() {
     for (std::size_t i = 0; i < model_->Text1.size(); ++i) {
         auto* box = new QLineEdit(panel);
         const int index = static_cast<int>(i);
-        const OwnLabel& label = texts_.boxes.at(i);
-        name(box, QStringLiteral("Text1_%1").arg(i), own(state_, label.english, label.french));
+        name(box, QStringLiteral("Text1_%1").arg(i), ownLabel(state_, model_->boxLabel(index)));
         box->setAccessibleDescription(qs(model_->helpText(index)));
         box->setMinimumWidth(kBoxWidth);
         connect(box, &QLineEdit::textEdited, this, [this, index](const QString& text) {
@@ -326,7 +280,7 @@ QWidget* EditorView::buildMiddle() {
     column->addWidget(helpArea_);
 
     rtb1_ = new QPlainTextEdit(panel);
-    name(rtb1_, QStringLiteral("RTB1"), own(state_, texts_.body.english, texts_.body.french));
+    name(rtb1_, QStringLiteral("RTB1"), ownLabel(state_, model_->bodyLabel()));
     rtb1_->setAccessibleDescription(qs(model_->clickHelp(ControlRef::body())).trimmed());
     rtb1_->setAcceptDrops(false);
     rtb1_->setContextMenuPolicy(Qt::NoContextMenu);
@@ -407,7 +361,7 @@ QWidget* EditorView::buildRight() {
         });
         addList(list2_, label6_, 3);
     } else {
-        name(list1_, QStringLiteral("List1"), own(state_, texts_.list.english, texts_.list.french));
+        name(list1_, QStringLiteral("List1"), ownLabel(state_, listLabelOf(model_->window())));
         addList(list1_, caption(list1_->accessibleName(), list1_, panel), detail_ ? 12 : 3);
     }
 

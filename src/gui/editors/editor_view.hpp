@@ -29,8 +29,6 @@ class FormLink;
 
 namespace tarvomen::gui {
 
-struct EditorTexts;
-
 // The one view of the three record editors: the column of labelled entry boxes, a fixed help
 // area that shows the help of the box with the focus, the body text box with its edit menu, the
 // record list(s), the welcome and status text, the picture preview and the buttons; for the
@@ -78,7 +76,6 @@ class EditorView : public QWidget {
     std::unique_ptr<editors::FieldListEditor> model_;
     editors::FormDetail* detail_ = nullptr;
     editors::FormLink* link_ = nullptr;
-    const EditorTexts& texts_;
     bool refreshing_ = false;
     // The control reached with Tab whose help shows until the model shows another help.
     std::optional<editors::ControlRef> tabbedTo_;
