@@ -1,6 +1,7 @@
 #include "platform/worker_pool.hpp"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <atomic>
 #include <chrono>
@@ -9,7 +10,9 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
+#include "platform/stop_descriptor.hpp"
 #include "platform/stoppable_wait.hpp"
 
 namespace tarvomen {
@@ -153,6 +156,29 @@ TEST(StoppableWaitTest, EndsAtTheDeadlineOrAtOnceOnAStop) {
         EXPECT_GE(took, c.atLeast);
         EXPECT_LT(took, c.atMost);
     }
+}
+
+// The stop descriptor is readable exactly once a stop was asked for, also one asked for before
+// it was made, so a wait on sockets that takes it ends at a cancel at once.
+TEST(StopDescriptorTest, IsReadableOnceTheStopIsAskedFor) {
+    auto readable = [](const StopDescriptor& stop, int milliseconds) {
+        pollfd poller{stop.fd(), POLLIN, 0};
+        return ::poll(&poller, 1, milliseconds) == 1;
+    };
+    std::stop_source source;
+    const StopDescriptor stop(source.get_token());
+    EXPECT_FALSE(readable(stop, 0));
+    std::thread asker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        source.request_stop();
+    });
+    EXPECT_TRUE(readable(stop, 10'000));
+    asker.join();
+
+    std::stop_source early;
+    early.request_stop();
+    EXPECT_TRUE(readable(StopDescriptor(early.get_token()), 0));
+    EXPECT_FALSE(readable(StopDescriptor(std::stop_token()), 0));
 }
 
 }  // namespace

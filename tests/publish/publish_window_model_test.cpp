@@ -45,9 +45,7 @@ struct Program {
             lastOptions = options;
             return std::make_unique<publish::SiteUploader>(
                 std::vector<publish::LocalFile>{}, target.host.display(), "unused",
-                [](const std::atomic<bool>&) -> std::unique_ptr<publish::RemoteFiles> {
-                    return nullptr;
-                },
+                [](std::stop_token) -> std::unique_ptr<publish::RemoteFiles> { return nullptr; },
                 options);
         });
     }

@@ -627,7 +627,7 @@ PublishReport publishTo(const SmallSite& site, MemoryServer& server) {
     options.attempts = 1;
     publish::SiteUploader uploader(
         publish::listSiteFiles(site.drive), "memory", site.temp / "memory.manifest",
-        [&server](const std::atomic<bool>&) { return server.connection(); }, options);
+        [&server](std::stop_token) { return server.connection(); }, options);
     return uploader.run();
 }
 
@@ -664,7 +664,7 @@ TEST(UploadTest, ACancelOrAStoppedRunEndsTheWaitBeforeTheNextTry) {
         options.firstDelay = std::chrono::seconds(30);
         SiteUploader uploader(
             listSiteFiles(site.drive), "memory", site.temp / "memory.manifest",
-            [&server](const std::atomic<bool>&) { return server.connection(); }, options);
+            [&server](std::stop_token) { return server.connection(); }, options);
         std::promise<void> failedOnce;
         auto waiting = failedOnce.get_future().share();
         std::once_flag told;
@@ -708,7 +708,7 @@ TEST(UploadTest, AnUnexpectedFaultInATransferReachesTheCallerAndTheNextRunComple
     auto uploader = [&] {
         return SiteUploader(
             listSiteFiles(site.drive), "memory", site.temp / "memory.manifest",
-            [&server](const std::atomic<bool>&) { return server.connection(); }, options);
+            [&server](std::stop_token) { return server.connection(); }, options);
     };
     server.beforeUpload = [](const std::string& path) {
         if (path == "Tarvomen/Data/1.JPG") throw std::logic_error("a fault of the program");

@@ -1,6 +1,6 @@
 #include "publish/upload/connection_test.hpp"
 
-#include <atomic>
+#include <stop_token>
 
 #include "publish/upload/publish_store.hpp"
 #include "store/own_text.hpp"
@@ -36,10 +36,9 @@ ConnectionReport testConnection(const Drive& drive, const PublishTarget& target,
                               : target.host.protocol == RemoteHost::Protocol::ImplicitFtps
                                   ? t("FTPS (implicit TLS)", "FTPS (TLS implicite)")
                                   : t("FTP", "FTP"));
-    std::atomic<bool> cancel{false};
     try {
         const auto uploader = makeSiteUploader(drive, {}, target, allowPlainFtp, options);
-        const auto remote = uploader->remoteFactory()(cancel);
+        const auto remote = uploader->remoteFactory()({});
         remote->connect();
         const HostSettings settings = store.settings(key);
         if (!sftp) {

@@ -196,8 +196,8 @@ std::string ServerIdentity::describe() const {
 }
 
 struct CurlRemoteFiles::Impl {
-    Impl(RemoteHost h, std::string u, std::string p, ConnectionOptions o,
-         const std::atomic<bool>& c, std::shared_ptr<CurlShare> s)
+    Impl(RemoteHost h, std::string u, std::string p, ConnectionOptions o, std::stop_token c,
+         std::shared_ptr<CurlShare> s)
         : share(std::move(s)),
           host(std::move(h)),
           user(std::move(u)),
@@ -212,7 +212,7 @@ struct CurlRemoteFiles::Impl {
     std::string password;
     ConnectionOptions options;
     std::string pin;  // cleared when the server's certificate verifies without it
-    const std::atomic<bool>& cancel;
+    std::stop_token cancel;
 
     CURL* curl = nullptr;
     CURLM* multi = nullptr;  // holds the connection between operations
@@ -243,7 +243,7 @@ struct CurlRemoteFiles::Impl {
     }
 
     static int onProgress(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-        return static_cast<Impl*>(data)->cancel.load() ? 1 : 0;
+        return static_cast<Impl*>(data)->cancel.stop_requested() ? 1 : 0;
     }
 
     void setTrust(const std::string& usePin) {
@@ -498,7 +498,7 @@ struct CurlRemoteFiles::Impl {
 };
 
 CurlRemoteFiles::CurlRemoteFiles(RemoteHost host, std::string user, std::string password,
-                                 ConnectionOptions options, const std::atomic<bool>& cancel,
+                                 ConnectionOptions options, std::stop_token cancel,
                                  std::shared_ptr<CurlShare> share)
     : impl_(std::make_unique<Impl>(std::move(host), std::move(user), std::move(password),
                                    std::move(options), cancel, std::move(share))) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "publish/upload/publish_store.hpp"
@@ -54,7 +54,7 @@ class CurlShare {
 class CurlRemoteFiles : public RemoteFiles {
   public:
     CurlRemoteFiles(RemoteHost host, std::string user, std::string password,
-                    ConnectionOptions options, const std::atomic<bool>& cancel,
+                    ConnectionOptions options, std::stop_token cancel,
                     std::shared_ptr<CurlShare> share = nullptr);
     ~CurlRemoteFiles() override;
 

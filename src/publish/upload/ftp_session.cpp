@@ -12,10 +12,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
+
+#include "platform/stop_descriptor.hpp"
 
 namespace tarvomen::publish {
 namespace {
@@ -23,8 +27,6 @@ namespace {
 using Kind = RemoteError::Kind;
 using Clock = std::chrono::steady_clock;
 
-// The longest a wait goes without looking at the cancel flag.
-constexpr int kSliceMs = 20;
 // Bytes handed to the data connection at a time.
 constexpr std::size_t kChunk = 64 * 1024;
 
@@ -92,13 +94,14 @@ struct DataChannel {
 }  // namespace
 
 struct FtpSession::Impl {
-    Impl(CURL* c, std::string s, Timeouts t, const std::atomic<bool>& x)
-        : curl(c), server(std::move(s)), timeouts(t), cancel(x) {}
+    Impl(CURL* c, std::string s, Timeouts t, std::stop_token x)
+        : curl(c), server(std::move(s)), timeouts(t), cancel(x), stopped(cancel) {}
 
     CURL* curl;
     std::string server;
     Timeouts timeouts;
-    const std::atomic<bool>& cancel;
+    std::stop_token cancel;
+    StopDescriptor stopped;  // readable once cancelled: the waits take it beside the sockets
 
     int control = -1;
     SSL* controlTls = nullptr;  // owned by libcurl; none for plain FTP
@@ -117,18 +120,23 @@ struct FtpSession::Impl {
         return {Kind::Connection, "The connection to " + server + " failed: " + detail};
     }
 
-    // Waits until one of `fds` is ready. Fails when cancelled, or after the stall time without
-    // progress.
+    // Waits until one of `fds` (at most two) is ready. Fails at once when cancelled, or after
+    // the stall time without progress.
     void wait(pollfd* fds, nfds_t count, const std::string& what) {
+        std::array<pollfd, 3> all{};
+        if (count >= all.size()) throw std::logic_error("FtpSession waits on two sockets at most");
         for (;;) {
-            if (cancel) throw RemoteError(Kind::Cancelled, "Cancelled.");
+            if (cancel.stop_requested()) throw RemoteError(Kind::Cancelled, "Cancelled.");
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 lastProgress + timeouts.stall - Clock::now());
             if (left.count() <= 0) throw timedOut(what);
-            const int ready =
-                ::poll(fds, count, static_cast<int>(std::min<long long>(kSliceMs, left.count())));
-            if (ready > 0) return;
+            std::copy(fds, fds + count, all.begin());
+            all[count] = {stopped.fd(), POLLIN, 0};
+            const int ready = ::poll(all.data(), count + 1, static_cast<int>(left.count()));
             if (ready < 0 && errno != EINTR) throw lost(std::strerror(errno));
+            if (ready <= 0 || all[count].revents) continue;
+            std::copy(all.begin(), all.begin() + count, fds);
+            return;
         }
     }
 
@@ -425,7 +433,7 @@ struct FtpSession::Impl {
 };
 
 FtpSession::FtpSession(void* curl, void* controlTls, std::string server, Timeouts timeouts,
-                       const std::atomic<bool>& cancel)
+                       std::stop_token cancel)
     : impl_(std::make_unique<Impl>(static_cast<CURL*>(curl), std::move(server), timeouts, cancel)) {
     Impl& d = *impl_;
     curl_socket_t socket = CURL_SOCKET_BAD;

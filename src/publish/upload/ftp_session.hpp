@@ -1,8 +1,8 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +31,7 @@ class FtpSession {
     // session lives; `controlTls` the OpenSSL connection (SSL*) of its control connection, or
     // null for plain FTP; `server` names the server in messages.
     FtpSession(void* curl, void* controlTls, std::string server, Timeouts timeouts,
-               const std::atomic<bool>& cancel);
+               std::stop_token cancel);
     ~FtpSession();
     FtpSession(const FtpSession&) = delete;
     FtpSession& operator=(const FtpSession&) = delete;

@@ -61,7 +61,7 @@ std::string batchName(const char* what, const std::vector<std::string>& items) {
 }  // namespace
 
 SftpRemoteFiles::SftpRemoteFiles(SshLogin login, std::chrono::seconds stallTimeout,
-                                 const std::atomic<bool>& cancel)
+                                 std::stop_token cancel)
     : login_(std::move(login)), stall_(stallTimeout), cancel_(cancel) {}
 
 SftpRemoteFiles::~SftpRemoteFiles() = default;

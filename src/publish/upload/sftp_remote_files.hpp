@@ -1,9 +1,9 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "publish/upload/remote_files.hpp"
@@ -27,8 +27,7 @@ class SftpRemoteFiles : public RemoteFiles {
     static constexpr std::size_t kMaxListingEntries = 100'000;
     static constexpr std::size_t kMaxListingBytes = 64 * 1024 * 1024;
 
-    SftpRemoteFiles(SshLogin login, std::chrono::seconds stallTimeout,
-                    const std::atomic<bool>& cancel);
+    SftpRemoteFiles(SshLogin login, std::chrono::seconds stallTimeout, std::stop_token cancel);
     ~SftpRemoteFiles() override;
 
     void connect() override;
@@ -61,7 +60,7 @@ class SftpRemoteFiles : public RemoteFiles {
 
     SshLogin login_;
     std::chrono::seconds stall_;
-    const std::atomic<bool>& cancel_;
+    std::stop_token cancel_;
     std::unique_ptr<SftpSession> session_;
     std::map<std::string, RemoteEntry> stored_;  // what the server told of each file sent
 };

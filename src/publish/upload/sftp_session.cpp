@@ -14,7 +14,7 @@ constexpr std::uint32_t kVersion = 3;
 }  // namespace
 
 SftpSession::SftpSession(std::unique_ptr<SshChannel> channel, std::string server,
-                         std::chrono::seconds stall, const std::atomic<bool>& cancel)
+                         std::chrono::seconds stall, std::stop_token cancel)
     : channel_(std::move(channel)), server_(std::move(server)), stall_(stall), cancel_(cancel) {
     // The first requests may follow INIT at once: a server reads its requests in order, so
     // they meet a started protocol. The version is awaited with them.
@@ -89,7 +89,7 @@ void SftpSession::run(const std::string& what) {
     auto lastMoved = Clock::now();
     try {
         while (awaited_ > 0) {
-            if (cancel_) throw RemoteError(Kind::Cancelled, "Cancelled.");
+            if (cancel_.stop_requested()) throw RemoteError(Kind::Cancelled, "Cancelled.");
             if (exchange()) {
                 lastMoved = Clock::now();
             } else if (Clock::now() - lastMoved >= stall_) {
@@ -98,7 +98,8 @@ void SftpSession::run(const std::string& what) {
                                       std::to_string(stall_.count()) + " s (" + what +
                                       "). Check the host name and port, and the connection.");
             } else {
-                channel_->wait(std::chrono::milliseconds(50));
+                channel_->wait(std::chrono::duration_cast<std::chrono::milliseconds>(
+                    stall_ - (Clock::now() - lastMoved)));
             }
         }
     } catch (const SftpProtocolError& e) {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "publish/upload/sftp_packet.hpp"
@@ -27,7 +27,7 @@ class SftpSession {
     // Starts the protocol on the channel: INIT is queued, and its VERSION is awaited by the
     // first run() with the requests queued after it. `server` names it in messages.
     SftpSession(std::unique_ptr<SshChannel> channel, std::string server, std::chrono::seconds stall,
-                const std::atomic<bool>& cancel);
+                std::stop_token cancel);
     ~SftpSession();
 
     // Whether the server offers an extension ("posix-rename@openssh.com"); waits for the
@@ -51,7 +51,7 @@ class SftpSession {
     std::unique_ptr<SshChannel> channel_;
     std::string server_;
     std::chrono::seconds stall_;
-    const std::atomic<bool>& cancel_;
+    std::stop_token cancel_;
     std::map<std::string, std::string> extensions_;
     bool versioned_ = false;
 

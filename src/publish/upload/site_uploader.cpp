@@ -143,8 +143,8 @@ SiteUploader::SiteUploader(std::vector<LocalFile> files, std::string destination
       options_(options) {}
 
 PublishReport SiteUploader::run() {
-    return UploadRun(files_, destination_, manifestPath_, remote_, options_, cancel_,
-                     cancelled_.get_token(), onProgress)
+    return UploadRun(files_, destination_, manifestPath_, remote_, options_, cancelled_.get_token(),
+                     onProgress)
         .execute();
 }
 
@@ -166,7 +166,7 @@ std::unique_ptr<SiteUploader> makeSiteUploader(const Drive& drive, std::vector<L
                              target.password,       settings.sshKeyFile,
                              settings.publicKeyPin, settings.certificateSha256,
                              options.connectTimeout};
-        auto factory = [login, stall = options.stallTimeout](const std::atomic<bool>& cancel) {
+        auto factory = [login, stall = options.stallTimeout](std::stop_token cancel) {
             return std::make_unique<SftpRemoteFiles>(login, stall, cancel);
         };
         return std::make_unique<SiteUploader>(std::move(files), target.host.display(), manifest,
@@ -192,7 +192,7 @@ std::unique_ptr<SiteUploader> makeSiteUploader(const Drive& drive, std::vector<L
     connection.connectTimeout = options.connectTimeout;
     connection.stallTimeout = options.stallTimeout;
     auto share = std::make_shared<CurlShare>();
-    auto factory = [target, connection, share](const std::atomic<bool>& cancel) {
+    auto factory = [target, connection, share](std::stop_token cancel) {
         return std::make_unique<CurlRemoteFiles>(target.host, target.user, target.password,
                                                  connection, cancel, share);
     };

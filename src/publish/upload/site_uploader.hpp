@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -107,18 +106,14 @@ struct UploadOptions {
 // called from any thread; onProgress is called from the run's threads, one call at a time.
 class SiteUploader {
   public:
-    using RemoteFactory =
-        std::function<std::unique_ptr<RemoteFiles>(const std::atomic<bool>& cancel)>;
+    using RemoteFactory = std::function<std::unique_ptr<RemoteFiles>(std::stop_token cancel)>;
 
     SiteUploader(std::vector<LocalFile> files, std::string destination,
                  std::filesystem::path manifestPath, RemoteFactory remote, UploadOptions options);
 
     std::function<void(const PublishProgress&)> onProgress;
 
-    void cancel() {
-        cancel_ = true;
-        cancelled_.request_stop();
-    }
+    void cancel() { cancelled_.request_stop(); }
     PublishReport run();
 
     // The files it publishes, and how it connects (for a connection test).
@@ -131,8 +126,7 @@ class SiteUploader {
     std::filesystem::path manifestPath_;
     RemoteFactory remote_;
     UploadOptions options_;
-    std::atomic<bool> cancel_{false};  // watched by the connections
-    std::stop_source cancelled_;       // ends the waits between tries at once
+    std::stop_source cancelled_;  // watched by the connections and the waits between tries
 };
 
 // A SiteUploader for the stored settings of the site on `drive`: the host's "Allow unencrypted

@@ -8,11 +8,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
+#include "platform/stop_descriptor.hpp"
 #include "publish/upload/sha256.hpp"
 
 namespace tarvomen::publish {
@@ -65,10 +67,11 @@ ServerIdentity sshHostKeyIdentity(const std::string& settingsKey, const std::str
 }
 
 struct SshChannel::Impl {
-    Impl(SshLogin l, const std::atomic<bool>& c) : login(std::move(l)), cancel(c) {}
+    Impl(SshLogin l, std::stop_token c) : login(std::move(l)), cancel(c), stopped(cancel) {}
 
     const SshLogin login;
-    const std::atomic<bool>& cancel;
+    std::stop_token cancel;
+    StopDescriptor stopped;  // readable once cancelled: the waits take it beside the socket
     int fd = -1;
     LIBSSH2_SESSION* session = nullptr;
     LIBSSH2_CHANNEL* channel = nullptr;
@@ -90,15 +93,21 @@ struct SshChannel::Impl {
                                       "): " + (message && *message ? message : "no reason given")};
     }
 
-    // Waits at most `most` for the socket to be ready as `events`: true when it is, false when
-    // not yet; throws TimedOut once `until` passed.
-    bool ready(short events, Clock::time_point until, std::chrono::milliseconds most) {
-        if (cancel) throw RemoteError(Kind::Cancelled, "Cancelled.");
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
-        if (left.count() <= 0) throw timedOut();
-        pollfd poller{fd, events, 0};
-        return ::poll(&poller, 1, static_cast<int>(std::min(left, most).count())) == 1;
+    // Waits for the socket to be ready as `events` until `until`: true when it is, false when
+    // `until` came first. Throws Cancelled at once on a cancel.
+    bool ready(short events, Clock::time_point until) {
+        std::array<pollfd, 2> pollers{{{fd, events, 0}, {stopped.fd(), POLLIN, 0}}};
+        for (;;) {
+            if (cancel.stop_requested()) throw RemoteError(Kind::Cancelled, "Cancelled.");
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+            if (left.count() <= 0) return false;
+            const int most =
+                static_cast<int>(std::min<std::chrono::milliseconds::rep>(left.count(), 60'000));
+            const int n = ::poll(pollers.data(), pollers.size(), most);
+            if (n < 0 && errno != EINTR) throw failed(std::strerror(errno));
+            if (n > 0 && !pollers[1].revents) return true;
+        }
     }
 
     short libssh2Events() const {
@@ -115,7 +124,7 @@ struct SshChannel::Impl {
         for (;;) {
             const int result = step();
             if (result != LIBSSH2_ERROR_EAGAIN) return result;
-            ready(libssh2Events(), deadline, std::chrono::milliseconds(50));
+            if (!ready(libssh2Events(), deadline)) throw timedOut();
         }
     }
 
@@ -144,8 +153,7 @@ struct SshChannel::Impl {
                 continue;
             }
             try {
-                while (!ready(POLLOUT, deadline, std::chrono::milliseconds(50))) {
-                }
+                if (!ready(POLLOUT, deadline)) throw timedOut();
             } catch (...) {
                 ::freeaddrinfo(found);
                 throw;
@@ -258,7 +266,7 @@ struct SshChannel::Impl {
     }
 };
 
-SshChannel::SshChannel(const SshLogin& login, const std::atomic<bool>& cancel)
+SshChannel::SshChannel(const SshLogin& login, std::stop_token cancel)
     : impl_(std::make_unique<Impl>(login, cancel)) {
     initialiseLibssh2();
     Impl& d = *impl_;
@@ -314,7 +322,7 @@ std::size_t SshChannel::read(std::string& out) {
 
 void SshChannel::wait(std::chrono::milliseconds timeout) {
     Impl& d = *impl_;
-    d.ready(d.libssh2Events(), Clock::time_point::max(), timeout);
+    d.ready(d.libssh2Events(), Clock::now() + timeout);
 }
 
 }  // namespace tarvomen::publish

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -36,7 +36,7 @@ ServerIdentity sshHostKeyIdentity(const std::string& settingsKey, const std::str
 // thread-safe; `cancel` may be set from any thread.
 class SshChannel {
   public:
-    SshChannel(const SshLogin& login, const std::atomic<bool>& cancel);
+    SshChannel(const SshLogin& login, std::stop_token cancel);
     ~SshChannel();
     SshChannel(const SshChannel&) = delete;
     SshChannel& operator=(const SshChannel&) = delete;
@@ -45,7 +45,8 @@ class SshChannel {
     std::size_t write(std::string_view bytes);
     // Appends what arrived to `out`; 0 when nothing did. Throws when the channel ended.
     std::size_t read(std::string& out);
-    // Waits at most `timeout` for the socket to be ready the way the last read or write needed.
+    // Waits at most `timeout` for the socket to be ready the way the last read or write needed;
+    // a cancel ends the wait at once (the next call throws Cancelled).
     void wait(std::chrono::milliseconds timeout);
 
     struct Impl;

@@ -26,7 +26,7 @@ bool listed(const std::vector<RemoteEntry>& entries, const std::string& name, bo
 UploadRun::UploadRun(const std::vector<LocalFile>& files, const std::string& destination,
                      const std::filesystem::path& manifestPath,
                      const SiteUploader::RemoteFactory& remote, const UploadOptions& options,
-                     const std::atomic<bool>& cancel, std::stop_token cancelled,
+                     std::stop_token cancel,
                      const std::function<void(const PublishProgress&)>& onProgress)
     : files_(files),
       manifestPath_(manifestPath),
@@ -39,7 +39,7 @@ UploadRun::UploadRun(const std::vector<LocalFile>& files, const std::string& des
       slots_(inFlight_.size()),
       opening_(inFlight_.size(), false),
       pool_(inFlight_.size()),
-      onCancel_(std::move(cancelled), StopPool{&pool_}) {
+      onCancel_(std::move(cancel), StopPool{&pool_}) {
     report_.destination = destination;
     report_.dryRun = options.dryRun;
 }
@@ -254,7 +254,7 @@ void UploadRun::pause(int attempt) {
 // failed; false when the run stops, leaving it undone.
 bool UploadRun::attempt(const std::string& path, const std::function<void()>& step) {
     for (int n = 1;; ++n) {
-        if (cancel_) {
+        if (cancel_.stop_requested()) {
             const std::lock_guard lock(mutex_);
             stop(RemoteError(RemoteError::Kind::Cancelled, "Cancelled."));
             return false;
@@ -376,7 +376,7 @@ std::vector<bool> UploadRun::runSteps(const std::vector<Step>& steps, bool count
     std::size_t busy = 0;
     for (;;) {
         while (!free.empty() && next < steps.size()) {
-            if (cancel_) {
+            if (cancel_.stop_requested()) {
                 const std::lock_guard lock(mutex_);
                 stop(RemoteError(RemoteError::Kind::Cancelled, "Cancelled."));
             }

@@ -26,14 +26,13 @@ namespace tarvomen::publish {
 //
 // The calling thread runs the phases and hands the steps of each to a pool with one worker per
 // connection, a connection to one step at a time; logins of further connections run in the
-// pool beside them. `cancel` is the flag the connections watch; `cancelled` is asked for with
-// it and ends a pause between tries at once.
+// pool beside them. A stop on `cancel` reaches the connections' waits and ends a pause between
+// tries at once.
 class UploadRun {
   public:
     UploadRun(const std::vector<LocalFile>& files, const std::string& destination,
               const std::filesystem::path& manifestPath, const SiteUploader::RemoteFactory& remote,
-              const UploadOptions& options, const std::atomic<bool>& cancel,
-              std::stop_token cancelled,
+              const UploadOptions& options, std::stop_token cancel,
               const std::function<void(const PublishProgress&)>& onProgress);
 
     PublishReport execute();
@@ -113,7 +112,7 @@ class UploadRun {
     const std::filesystem::path& manifestPath_;
     const SiteUploader::RemoteFactory& remote_;
     const UploadOptions& options_;
-    const std::atomic<bool>& cancel_;
+    std::stop_token cancel_;
     const std::function<void(const PublishProgress&)>& onProgress_;
 
     // Everything the run's threads share is guarded by `mutex_`.

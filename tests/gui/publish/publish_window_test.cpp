@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "gui/publish/gui_site_publisher.hpp"
+#include "platform/stoppable_wait.hpp"
 #include "publish/upload/publish_store.hpp"
 #include "support/fakes.hpp"
 #include "support/gui_program.hpp"
@@ -45,7 +46,7 @@ struct Program {
 // A server whose uploads wait until the run is cancelled.
 class StalledServer : public publish::RemoteFiles {
   public:
-    explicit StalledServer(const std::atomic<bool>& cancel) : cancel_(cancel) {}
+    explicit StalledServer(std::stop_token cancel) : cancel_(cancel) {}
     void connect() override {}
     bool makeFolder(const std::string&) override { return true; }
     // An empty server whose names are case-sensitive: "tarvomen" is not there.
@@ -55,13 +56,13 @@ class StalledServer : public publish::RemoteFiles {
     }
     void upload(const std::string&, std::string_view, const Progress& progress, bool) override {
         progress(0);
-        while (!cancel_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        waitUnlessStopped(cancel_, std::chrono::seconds(60));
         throw publish::RemoteError(publish::RemoteError::Kind::Cancelled, "Cancelled.");
     }
     void remove(const std::string&) override {}
 
   private:
-    const std::atomic<bool>& cancel_;
+    std::stop_token cancel_;
 };
 
 constexpr int kPatience = 30000;
@@ -152,7 +153,7 @@ void PublishWindowTest::cancelStopsTheTransferAndTheWindowStaysUsable() {
                            publish::UploadOptions options) {
         return std::make_unique<publish::SiteUploader>(
             publish::listSiteFiles(site.drive), target.host.display(), site.temp / "manifest",
-            [](const std::atomic<bool>& cancel) { return std::make_unique<StalledServer>(cancel); },
+            [](std::stop_token cancel) { return std::make_unique<StalledServer>(cancel); },
             options);
     };
     gui::PublishWindow window(program.state, stalled);
