@@ -19,7 +19,7 @@ WindowId editorOfPageKind(const AppState& state) {
     }
 }
 
-void RunGenerateCommand(AppState& state) {
+void RunGenerateCommand(AppState& state, const StyleRecord& style) {
     using generator::GenerationResult;
     GenerationResult result;
     try {
@@ -27,7 +27,7 @@ void RunGenerateCommand(AppState& state) {
         // picker's style; the media count goes on from the last generation of the program run.
         result = generator::Generate(generator::Shop{state.drive, state.files, state.Page},
                                      state.Selection, state.Run,
-                                     {state.LangInd, state.MediaSeq, state.CurrentStyle});
+                                     {state.LangInd, state.MediaSeq, style});
     } catch (const Error& error) {
         informUser(state, error.what(), "Tarvomen");
         return;
