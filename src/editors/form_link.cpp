@@ -123,12 +123,11 @@ std::string FormLink::unsavedChangesQuestion() const {
 }
 
 SaveResult::Outcome FormLink::continueSave(bool ask) {
-    const SaveResult result =
-        save(StageLink(state_, linkPage_, values()), kSaveQuestion, ask,
-             [this](const PageRecord& record) {
-                 linkPage_ = record;
-                 return WriteLink(state_, linkPage_);
-             });
+    const SaveResult result = save(StageLink(state_, linkPage_, values()), kSaveQuestion, ask,
+                                   [this](const PageRecord& record) {
+                                       linkPage_ = record;
+                                       return WriteLink(state_, linkPage_);
+                                   });
     if (refused(result)) return result.outcome;  // keep editing what was typed
     if (result.saved()) {
         Label3.caption = result.status;

@@ -109,8 +109,7 @@ TEST_F(LoadSaveTest, ProductSaveWritesOnlyItsRecord) {
     const std::string before = productFile();
     const ProductRecord copy = LoadProduct(state, 4).record;
 
-    const Result<ProductRecord> staged =
-        StageProduct(state, copy, product("Teapot", "2", "12.5"));
+    const Result<ProductRecord> staged = StageProduct(state, copy, product("Teapot", "2", "12.5"));
     ASSERT_TRUE(staged) << staged.refusal().message;
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(productFile(), before);
