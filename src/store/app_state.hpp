@@ -44,7 +44,8 @@ struct AppState {
     std::int16_t LangInd = 0;
     // The start window's F.T.P. list line chosen (its page record), which the FTP dialog edits.
     std::int16_t xPosition = 0;
-    // The fifteen colours: filled by the start window, offered by the style picker.
+    // The fifteen colours: filled by the start window, offered by the style picker, turned into
+    // codes wherever a style is stored.
     ColorTable ColorCodes{};
 
     // The page the editors hand to the pickers, which work on it and generate it.
@@ -60,9 +61,9 @@ struct AppState {
     PageRecord Page;
 
     // The number of the next media copy of a generation in this program run, for the pickers'
-    // previews and the FTP dialog's whole-site generation: the whole site and the preview start
-    // again at 0, the stand-alone link page goes on from it. Whoever generates hands it in and
-    // keeps the number the generation returns.
+    // previews and the whole-site generation of the FTP dialog and the Publish window: the whole
+    // site and the preview start again at 0, the stand-alone link page goes on from it. Whoever
+    // generates hands it in and keeps the number the generation returns.
     std::int16_t MediaSeq = 0;
 };
 
