@@ -274,8 +274,7 @@ std::int16_t fontPosition(const AppState& state, std::initializer_list<std::stri
 void putStyle(AppState& state, const PageSelection& page, const Look& look, const Media& media,
               bool onHomePage) {
     state.Selection = page;
-    GetMediaParm(state);  // keeps the stored RecordNo
-    StyleRecord& style = state.CurrentStyle;
+    StyleRecord style = GetMediaParm(state);  // keeps the stored RecordNo
     const std::int16_t serif =
         fontPosition(state, {"DejaVu Serif", "Georgia", "Times New Roman", "Liberation Serif"});
     const std::int16_t sans =
@@ -293,7 +292,7 @@ void putStyle(AppState& state, const PageSelection& page, const Look& look, cons
     style.SoundFile.assign(media.sound);
     style.VideoFile.assign(media.video);
     style.LinkToProfile = onHomePage ? -1 : 0;
-    PutMediaParm(state);
+    PutMediaParm(state, style);
 }
 
 PageRecord demoPage() {
@@ -410,7 +409,6 @@ void writeDemoShop(AppState& state) {
     putStyle(state, PageSelection::LinkPage(3), kOcean, kLink3Media, true);
     // Leave the selection on the home page, as the main menu finds it.
     state.Selection = PageSelection::HomePage();
-    GetMediaParm(state);
 }
 
 int runInitDemo(Context& context) {

@@ -132,11 +132,12 @@ int runSet(Context& context) {
     // All assignments are checked before anything is written.
     PageRecord page;
     ProductRecord product;
+    StyleRecord style;
     if (target.kind == RecordKind::Page) page = state.files.readPage(1);
     if (target.kind == RecordKind::Product) product = state.files.readProduct(target.number);
     if (target.kind == RecordKind::Style) {
         selectStylePage(state, target.number);
-        GetMediaParm(state);
+        style = GetMediaParm(state);
     }
     std::vector<std::pair<std::string, std::size_t>> cuts;  // told once all values are taken
     for (std::size_t i = target.firstAssignment; i < args.size(); ++i) {
@@ -157,7 +158,7 @@ int runSet(Context& context) {
                 case RecordKind::Style:
                     break;
             }
-            return fields::storeField(state, state.CurrentStyle, field, value);
+            return fields::storeField(state, style, field, value);
         }();
         if (!stored) throw UsageError(stored.refusal().message);
         const fields::CutToWidth cut = *stored;
@@ -176,7 +177,7 @@ int runSet(Context& context) {
             state.files.writeProduct(target.number, product);
             break;
         case RecordKind::Style:
-            PutMediaParm(state);
+            PutMediaParm(state, style);
             break;
     }
     for (const auto& [field, width] : cuts) reportCut(context, record, field, width);

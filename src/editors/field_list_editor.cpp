@@ -40,6 +40,7 @@ FieldListEditor::FieldListEditor(AppState& state, WindowManager& windows, Config
         }
         Text1.push_back(EntryBox{{}, limit});
     }
+    RTB1.limit = bodyEntry().limit;
 }
 
 const fields::Entry& FieldListEditor::entry(int box) const {
@@ -249,7 +250,7 @@ void FieldListEditor::Text1Change(int box, std::string value) {
 }
 
 bool FieldListEditor::RTB1Change(std::string value) {
-    if (characters(value) > BodyBox::kLimit && characters(value) > characters(RTB1.text)) {
+    if (characters(value) > RTB1.limit && characters(value) > characters(RTB1.text)) {
         return false;
     }
     RTB1.text = std::move(value);
@@ -318,9 +319,9 @@ void FieldListEditor::MenuCopierClick() {
 void FieldListEditor::MenuCollerClick() {
     if (!state_.services.clipboard) return;
     const std::string pasted = state_.services.clipboard->text();
-    // The first 3000 characters of the clipboard, as many as the box has room for.
-    const int room = BodyBox::kLimit - (characters(RTB1.text) - RTB1.selLength);
-    const int count = std::max(0, std::min(BodyBox::kLimit, room));
+    // The first characters of the clipboard, as many as the box has room for.
+    const int room = RTB1.limit - (characters(RTB1.text) - RTB1.selLength);
+    const int count = std::max(0, std::min(RTB1.limit, room));
     replaceSelection(utf8::substring(pasted, 0, static_cast<std::size_t>(count)));
     refreshMenu();
     notify();

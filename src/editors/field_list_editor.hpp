@@ -40,8 +40,8 @@ struct RecordList {
 };
 
 struct BodyBox {
-    static constexpr int kLimit = 3000;
     std::string text;  // UTF-8, plain text
+    int limit = 0;     // entry limit in characters
     int selStart = 0;  // in characters
     int selLength = 0;
     bool visible = false;

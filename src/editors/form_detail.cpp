@@ -1,5 +1,7 @@
 #include "editors/form_detail.hpp"
 
+#include <utility>
+
 #include "shell/strings.hpp"
 #include "store/fixed_text.hpp"
 #include "store/load_save.hpp"
@@ -75,12 +77,12 @@ void FormDetail::offerProductControls() {
 
 FieldValues FormDetail::loadRecord(int, int line) {
     state_.Selection.PageKind = PageType::Product;
-    FieldValues values = LoadProduct(state_, line);
-    GetMediaParm(state_);
-    Option1Value = state_.CurrentStyle.LinkToProfile != 0;
+    Loaded<ProductRecord> loaded = LoadProduct(state_, line);
+    product_ = std::move(loaded.record);
+    Option1Value = GetMediaParm(state_).LinkToProfile != 0;
     Option2Value = !Option1Value;
     Frame1Visible = true;
-    return values;
+    return std::move(loaded.values);
 }
 
 void FormDetail::Text1Click(int box) {
@@ -132,9 +134,11 @@ std::optional<int> FormDetail::selectedProduct() {
 }
 
 SaveResult FormDetail::saveProduct(int line, bool ask) {
-    return save(
-        StageProduct(state_, values()), kSaveQuestion, ask,
-        [this, line](const ProductRecord& record) { return WriteProduct(state_, line, record); });
+    return save(StageProduct(state_, product_, values()), kSaveQuestion, ask,
+                [this, line](const ProductRecord& record) {
+                    product_ = record;
+                    return WriteProduct(state_, line, product_);
+                });
 }
 
 void FormDetail::showSaved(const SaveResult& result) {
@@ -175,9 +179,9 @@ void FormDetail::OptionClick(int n) {
         Option1Value = n == 1;
         Option2Value = n != 1;
         state_.Selection.PageKind = PageType::Product;
-        GetMediaParm(state_);
-        state_.CurrentStyle.LinkToProfile = static_cast<std::int16_t>(n == 1 ? -1 : 0);
-        PutMediaParm(state_);
+        StyleRecord style = GetMediaParm(state_);
+        style.LinkToProfile = static_cast<std::int16_t>(n == 1 ? -1 : 0);
+        PutMediaParm(state_, style);
     }
     notify();
 }
@@ -216,13 +220,7 @@ void FormDetail::Command4Click() {
     }
     const int line = *List1.selected;
     const std::string name(trimBlanks(Text1[0].text));
-    // `KillDetail` is set while the product and its media are emptied: nothing more is asked.
-    struct KillDetailFlag {
-        bool& flag;
-        explicit KillDetailFlag(bool& f) : flag(f) { flag = true; }
-        ~KillDetailFlag() { flag = false; }
-    } killing(state_.KillDetail);
-
+    // The question above covers the product and its media: nothing more is asked.
     for (EntryBox& box : Text1) box.text.clear();
     RTB1.text.clear();
     RTB1.selStart = RTB1.selLength = 0;
@@ -243,7 +241,7 @@ void FormDetail::Command4Click() {
         Picture1 = Picture{};  // its picture is gone with it
     }
     state_.Selection.PageKind = PageType::Product;
-    DoCleanMedia(state_);  // the question above covers the media too
+    DoCleanMedia(state_);
     notify();
 }
 

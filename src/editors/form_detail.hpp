@@ -67,6 +67,9 @@ class FormDetail : public FieldListEditor {
     // Styles, Copy Style, Kill Detail and "Link To:" work on the selected product: offered while
     // a line is selected, and not otherwise.
     void offerProductControls();
+
+    // The product as loaded or last written, which a save stores the boxes into.
+    ProductRecord product_;
 };
 
 }  // namespace tarvomen::editors

@@ -1,6 +1,7 @@
 #include "editors/form_link.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "store/load_save.hpp"
 
@@ -41,7 +42,8 @@ void FormLink::showLists(bool shown) {
 }
 
 void FormLink::fillLists() {
-    const LinkListLines lines = FillLinkLists(state_);
+    LinkListLines lines = FillLinkLists(state_);
+    linkPage_ = std::move(lines.page);
     List1.lines = {lines.first};
     List2.lines = {lines.second};
     List1.selected.reset();
@@ -55,7 +57,13 @@ void FormLink::loadExtras() {
 
 FieldValues FormLink::loadRecord(int list, int line) {
     (list == 0 ? List2 : List1).selected.reset();  // one link page is worked on at a time
-    return LoadLink(state_, list, line);
+    return load(list, line);
+}
+
+FieldValues FormLink::load(int list, int line) {
+    Loaded<PageRecord> loaded = LoadLink(state_, list, line);
+    linkPage_ = std::move(loaded.record);
+    return std::move(loaded.values);
 }
 
 void FormLink::Text1Click(int box) {
@@ -115,17 +123,18 @@ std::string FormLink::unsavedChangesQuestion() const {
 }
 
 SaveResult::Outcome FormLink::continueSave(bool ask) {
-    const SaveResult result =
-        save(StageLink(state_, values()), kSaveQuestion, ask,
-             [this](const PageRecord& record) { return WriteLink(state_, record); });
+    const SaveResult result = save(StageLink(state_, linkPage_, values()), kSaveQuestion, ask,
+                                   [this](const PageRecord& record) {
+                                       linkPage_ = record;
+                                       return WriteLink(state_, linkPage_);
+                                   });
     if (refused(result)) return result.outcome;  // keep editing what was typed
     if (result.saved()) {
         Label3.caption = result.status;
         Label3.visible = true;
     }
     // The link page is shown again as the file holds it; the lists keep their lines.
-    showRecord(
-        LoadLink(state_, state_.Selection.LinkNo == 2 ? 0 : 1, state_.Selection.LinkRecordNo - 1));
+    showRecord(load(state_.Selection.LinkNo == 2 ? 0 : 1, state_.Selection.LinkRecordNo - 1));
     Command1.visible = true;
     setCommand2(kStylesText);
     showLists(true);

@@ -35,6 +35,11 @@ class FormLink : public FieldListEditor {
 
   private:
     void showLists(bool shown);
+    // Shows a link page as the file holds it and keeps it as the copy a save stores into.
+    FieldValues load(int list, int line);
+
+    // Page record 1 as the lists were filled, then the link page as loaded or last written.
+    PageRecord linkPage_;
 };
 
 }  // namespace tarvomen::editors

@@ -44,8 +44,9 @@ std::string FtpAddress(const std::string& user, const std::string& password,
     return "ftp://" + percentEncode(user) + ":" + percentEncode(password) + "@" + host;
 }
 
-void OpenFtpSite(AppState& state) {
-    handOver(state, FtpAddress(state.FtpRun.user, state.FtpRun.password, state.FtpRun.host));
+void OpenFtpSite(AppState& state, const std::string& user, const std::string& password,
+                 const std::string& host) {
+    handOver(state, FtpAddress(user, password, host));
     handOver(state, paths::kSiteFolderOpened, Shell::ShowMode::NoFocus);
 }
 

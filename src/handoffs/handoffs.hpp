@@ -31,9 +31,10 @@ void OpenTestPage(AppState& state);
 void OpenAviTestPage(AppState& state);
 // "C:\Program Files\Tarvomen\", the program folder.
 void OpenProgramFolder(AppState& state);
-// The FTP address built from `state.FtpRun` (normal window), then the local site folder
-// "C:\tarvomen\" beside it without taking the focus.
-void OpenFtpSite(AppState& state);
+// The FTP address of the values as typed in the FTP dialog (normal window), then the local site
+// folder "C:\tarvomen\" beside it without taking the focus.
+void OpenFtpSite(AppState& state, const std::string& user, const std::string& password,
+                 const std::string& host);
 
 // "ftp://" user ":" password "@" host. User and password are percent-encoded: every byte
 // outside A-Z a-z 0-9 - . _ ~ becomes %XX, so a ":", "@" or "/" in them cannot change where the

@@ -132,8 +132,8 @@ void FormStart::ShowMainMenu() {
     RichTextBox1Visible = true;
     for (std::size_t i = 1; i <= 4; ++i) Command[i].enabled = true;
 
-    for (int i = 1; i <= 8; ++i) state_.MessBuff += text(state_, i) + "\n\n";
-    RichTextBox1 = state_.MessBuff;
+    for (int i = 1; i <= 8; ++i) messBuff_ += text(state_, i) + "\n\n";
+    RichTextBox1 = messBuff_;
     mode_ = Mode::MainMenu;
     windows_.show(WindowId::FormStart);
     notify();
@@ -145,14 +145,12 @@ void FormStart::setMenuVisible(bool visible) {
 }
 
 void FormStart::FillFtpList() {
-    state_.ListProfileSwitch = 1;
     List1.clear();
     try {
         List1 = PageListLines(state_);
     } catch (const Error& error) {
         state_.services.messages->inform(error.what(), kTitle, MessageBox::Icon::Critical);
     }
-    state_.ListProfileSwitch = 0;
     notify();
 }
 
@@ -161,7 +159,6 @@ void FormStart::List1Click(int line) {
         return;
     }
     state_.xPosition = static_cast<std::int16_t>(line + 1);
-    state_.FormLoginSwitch = 1;
     windows_.show(WindowId::frmLogin);
     windows_.hide(WindowId::FormStart);
 }
@@ -175,7 +172,6 @@ void FormStart::RestoreMainMenu() {
     setMenuVisible(true);
     Back.visible = false;
     List1Visible = false;
-    state_.ListProfileSwitch = 0;
     mode_ = Mode::MainMenu;
     notify();
 }

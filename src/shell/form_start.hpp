@@ -81,6 +81,7 @@ class FormStart {
     WindowManager& windows_;
     Mode mode_ = Mode::LanguageChoice;
     bool ended_ = false;
+    std::string messBuff_;  // the welcome text
 };
 
 }  // namespace tarvomen::shell

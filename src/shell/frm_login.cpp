@@ -26,7 +26,7 @@ void FrmLogin::FormLoad() {
     Label3 = text(state_, 63);
     Label4 = text(state_, 64);
 
-    PageRecord& page = state_.LoginPage;
+    PageRecord& page = page_;
     page = state_.files.readPage(state_.xPosition);
     TextPass = cp1252::toUtf8(page.FtpPassword.trimmed());
     TextUser = cp1252::toUtf8(page.FtpUserName.trimmed());
@@ -48,7 +48,7 @@ void FrmLogin::Command1Click() {
         const std::string password = cp1252::fromUtf8(TextPass, "the FTP password");
         const std::string user = cp1252::fromUtf8(TextUser, "the FTP user name");
         const std::string host = cp1252::fromUtf8(TextHost, "the FTP host");
-        PageRecord& page = state_.LoginPage;
+        PageRecord& page = page_;
         page.FtpPassword = password;
         page.FtpUserName = user;
         page.FtpHost = host;
@@ -67,11 +67,8 @@ void FrmLogin::Command1Click() {
                                     "\n\nLe site est publié sans eux."),
                         kTitle, MessageBox::Icon::Exclamation);
     }
-    state_.FtpRun.host = TextHost;
-    state_.FtpRun.user = TextUser;
-    state_.FtpRun.password = TextPass;
     windows_.show(WindowId::FormStart);
-    handoffs::OpenFtpSite(state_);
+    handoffs::OpenFtpSite(state_, TextUser, TextPass, TextHost);
     formStart_.RestoreMainMenu();
     FormUnload();
     // Last, so that the publisher's window comes up over the start window.
@@ -84,7 +81,7 @@ void FrmLogin::Command3Click() {
         messages.inform(text(state_, 59), kTitle, MessageBox::Icon::Exclamation);
         return;
     }
-    PageRecord page = state_.LoginPage;
+    PageRecord page = page_;
     try {
         page.FtpPassword = cp1252::fromUtf8(TextPass, "the FTP password");
         page.FtpUserName = cp1252::fromUtf8(TextUser, "the FTP user name");
@@ -99,7 +96,6 @@ void FrmLogin::Command3Click() {
 void FrmLogin::FormUnload() {
     if (unloaded_) return;
     unloaded_ = true;
-    state_.FormLoginSwitch = 9;
     // Closed without a hand-off too: the main menu again, not the F.T.P. list, which would
     // leave nothing to press but Exit.
     if (formStart_.mode() == FormStart::Mode::FtpList) formStart_.RestoreMainMenu();

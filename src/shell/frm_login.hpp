@@ -55,6 +55,8 @@ class FrmLogin {
     WindowManager& windows_;
     FormStart& formStart_;
     bool unloaded_ = false;
+    // Page record `xPosition` as loaded, then as last stored with the typed values.
+    PageRecord page_;
 };
 
 }  // namespace tarvomen::shell

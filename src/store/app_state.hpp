@@ -29,8 +29,8 @@ struct Services {
     SitePublisher* publisher = nullptr;
 };
 
-// The program's global state: one object, owned by the program and passed where needed.
-// Names are those of the system's description.
+// What the program's windows share: one object, owned by the program and passed where needed.
+// A window's own state lives in its window model. Names are those of the system's description.
 struct AppState {
     AppState(Drive& driveIn, Services servicesIn) : drive(driveIn), services(servicesIn) {}
     AppState(const AppState&) = delete;
@@ -38,46 +38,33 @@ struct AppState {
 
     Drive& drive;
     Services services;
-    SiteFiles files;
+    SiteFiles files;  // every window: opened by the start window, closed at its exit
 
-    // Start window.
-    std::int16_t LangInd = 0;  // 0 before the choice, 1 English, 200 French
-    std::string MessBuff;
-    std::int16_t ListProfileSwitch = 0;
+    // Every window's texts: 0 before the start window's choice, 1 English, 200 French.
+    std::int16_t LangInd = 0;
+    // The start window's F.T.P. list line chosen (its page record), which the FTP dialog edits.
     std::int16_t xPosition = 0;
-    std::int16_t FormLoginSwitch = 0;
+    // The fifteen colours: filled by the start window, offered by the style picker, turned into
+    // codes wherever a style is stored.
     ColorTable ColorCodes{};
 
-    // Page selection state.
+    // The page the editors hand to the pickers, which work on it and generate it.
     PageSelection Selection;
-    std::int32_t MediaKey = 0;  // the style record number last computed
-    bool KillDetail = false;
 
-    // The current style: the in-memory copy of the style record of the page worked on.
-    StyleRecord CurrentStyle;
-
-    // The run options the style picker sets for the home page; its previews, the link pages'
+    // The run options the style picker sets for the home page; its previews, the media pickers'
     // and the FTP dialog's whole-site generation use them. Boxed, From Detail, ShopCart Off until
     // the picker first opens for the home page.
     RunOptions Run{false, false, false};
 
-    // Record buffers.
-    PageRecord Page;        // page editor's copy, which the pickers generate the home page from
-    PageRecord LinkPage;    // link editor's copy
-    PageRecord LoginPage;   // FTP dialog's copy
-    ProductRecord Product;  // product editor's copy
+    // The profile editor's copy of the page record, which the pickers generate the home page
+    // from.
+    PageRecord Page;
 
-    // The number of the next media copy of a generation in this program run: the whole-site
-    // generation and the preview start again at 0, the stand-alone link page goes on from it.
-    // Whoever generates hands it in and keeps the number the generation returns.
+    // The number of the next media copy of a generation in this program run, for the pickers'
+    // previews and the whole-site generation of the FTP dialog and the Publish window: the whole
+    // site and the preview start again at 0, the stand-alone link page goes on from it. Whoever
+    // generates hands it in and keeps the number the generation returns.
     std::int16_t MediaSeq = 0;
-
-    // The FTP values of the last hand-off of the run, as typed.
-    struct {
-        std::string host;
-        std::string user;
-        std::string password;
-    } FtpRun;
 };
 
 }  // namespace tarvomen

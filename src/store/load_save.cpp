@@ -2,6 +2,7 @@
 
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "platform/cp1252.hpp"
 #include "store/field_rules.hpp"
@@ -88,13 +89,12 @@ std::string status(std::string_view what, std::string_view cp1252Name) {
 
 }  // namespace
 
-std::vector<std::string> PageListLines(AppState& state) {
+std::vector<std::string> PageListLines(const AppState& state) {
     const PageRecord record = state.files.readPage(1);
-    state.ListProfileSwitch = 0;
     return {"1" + utf8(record.DomainName.raw())};
 }
 
-std::vector<std::string> ProductListLines(AppState& state) {
+std::vector<std::string> ProductListLines(const AppState& state) {
     std::vector<std::string> lines;
     for (int n = 1; n <= SiteFiles::kProductCount; ++n) {
         lines.push_back(std::to_string(n) + utf8(state.files.readProduct(n).ProductName.raw()));
@@ -103,11 +103,12 @@ std::vector<std::string> ProductListLines(AppState& state) {
 }
 
 LinkListLines FillLinkLists(AppState& state) {
-    state.LinkPage = state.files.readPage(1);
-    const PageRecord& page = state.LinkPage;
+    PageRecord page = state.files.readPage(1);
     const std::string site = "1" + utf8(page.DomainName.trimmed()) + "-";
     state.Selection.LinkNo = 0;
-    return {site + utf8(page.Link2.trimmed()), site + utf8(page.Link3.trimmed())};
+    std::string first = site + utf8(page.Link2.trimmed());
+    std::string second = site + utf8(page.Link3.trimmed());
+    return {std::move(page), std::move(first), std::move(second)};
 }
 
 FieldValues LoadPage(AppState& state, int line) {
@@ -116,30 +117,34 @@ FieldValues LoadPage(AppState& state, int line) {
     return shownValues(state.Page, Editor::Profile);
 }
 
-FieldValues LoadProduct(AppState& state, int line) {
+Loaded<ProductRecord> LoadProduct(AppState& state, int line) {
     state.Selection.CurrentRecord = line + 1;
-    state.Product = state.files.readProduct(state.Selection.CurrentRecord);
-    return shownValues(state.Product, Editor::Product);
+    ProductRecord product = state.files.readProduct(state.Selection.CurrentRecord);
+    FieldValues values = shownValues(product, Editor::Product);
+    return {std::move(product), std::move(values)};
 }
 
-FieldValues LoadLink(AppState& state, int list, int line) {
+Loaded<PageRecord> LoadLink(AppState& state, int list, int line) {
     state.Selection.LinkRecordNo = line + 1;
     state.Selection.LinkNo = static_cast<std::int16_t>(list == 0 ? 2 : 3);
-    state.LinkPage = state.files.readPage(state.Selection.LinkRecordNo);
+    PageRecord page = state.files.readPage(state.Selection.LinkRecordNo);
     state.Selection.LinkIndex = static_cast<std::int16_t>(state.Selection.LinkNo == 2 ? 0 : 1);
-    return shownValues(state.LinkPage, linkEditor(state));
+    FieldValues values = shownValues(page, linkEditor(state));
+    return {std::move(page), std::move(values)};
 }
 
 Result<PageRecord> StagePage(const AppState& state, const FieldValues& values) {
     return staged(state, state.Page, values, Editor::Profile);
 }
 
-Result<ProductRecord> StageProduct(const AppState& state, const FieldValues& values) {
-    return staged(state, state.Product, values, Editor::Product);
+Result<ProductRecord> StageProduct(const AppState& state, const ProductRecord& loaded,
+                                   const FieldValues& values) {
+    return staged(state, loaded, values, Editor::Product);
 }
 
-Result<PageRecord> StageLink(const AppState& state, const FieldValues& values) {
-    return staged(state, state.LinkPage, values, linkEditor(state));
+Result<PageRecord> StageLink(const AppState& state, const PageRecord& loaded,
+                             const FieldValues& values) {
+    return staged(state, loaded, values, linkEditor(state));
 }
 
 std::string WritePage(AppState& state, const PageRecord& record) {
@@ -149,20 +154,18 @@ std::string WritePage(AppState& state, const PageRecord& record) {
     return status("Profile ", state.Page.DomainName.raw());
 }
 
-std::string WriteProduct(AppState& state, int line, ProductRecord record) {
+std::string WriteProduct(AppState& state, int line, ProductRecord& record) {
     state.Selection.CurrentRecord = line + 1;
     fields::setRecordNo(record, state.Selection.CurrentRecord);
-    state.Product = record;
-    state.files.writeProduct(state.Selection.CurrentRecord, state.Product);
-    return status("Detail ", state.Product.ProductName.raw());
+    state.files.writeProduct(state.Selection.CurrentRecord, record);
+    return status("Detail ", record.ProductName.raw());
 }
 
 std::string WriteLink(AppState& state, const PageRecord& record) {
     const int index = state.Selection.LinkNo == 2 ? 0 : 1;
     state.Selection.LinkIndex = static_cast<std::int16_t>(index);
-    state.LinkPage = record;
     std::string done = status("Link file ", index == 0 ? record.Link2.raw() : record.Link3.raw());
-    state.files.writePage(state.Selection.LinkRecordNo, state.LinkPage);
+    state.files.writePage(state.Selection.LinkRecordNo, record);
     return done;
 }
 

@@ -23,31 +23,18 @@ std::string sizeAt(int position) {
     return std::to_string(position + 1).substr(0, 1);
 }
 
-void blankMedia(StyleRecord& style) {
-    for (auto* field : {&style.BackgroundFile, &style.BannerFile, &style.RulerFile,
-                        &style.ImageFile, &style.ControlFile, &style.SoundFile, &style.VideoFile}) {
-        field->assign("");
-    }
-    style.MediaFolder.assign("");
-}
-
 }  // namespace
 
 void FillColorText(AppState& state) {
     state.ColorCodes = standardColorCodes();
 }
 
-std::int32_t GetMediaKey(AppState& state) {
-    if (const auto recordNo = StyleRecordNo(state.Selection)) state.MediaKey = *recordNo;
-    return state.MediaKey;
+std::int32_t GetMediaKey(const PageSelection& selection) {
+    return StyleRecordNo(selection).value_or(0);
 }
 
-void GetMediaParm(AppState& state) {
-    state.CurrentStyle = state.files.readStyle(GetMediaKey(state));
-}
-
-StyleRecord BuildStyleRecord(const AppState& state) {
-    return BuildStyleRecord(state, state.CurrentStyle);
+StyleRecord GetMediaParm(const AppState& state) {
+    return state.files.readStyle(GetMediaKey(state.Selection));
 }
 
 StyleRecord BuildStyleRecord(const AppState& state, const StyleRecord& current) {
@@ -66,28 +53,32 @@ StyleRecord BuildStyleRecord(const AppState& state, const StyleRecord& current) 
     return record;
 }
 
-void PutMediaParm(AppState& state) {
-    const StyleRecord record = BuildStyleRecord(state);
-    state.files.writeStyle(GetMediaKey(state), record);
+void PutMediaParm(AppState& state, const StyleRecord& style) {
+    state.files.writeStyle(GetMediaKey(state.Selection), BuildStyleRecord(state, style));
 }
 
-std::optional<Question> CleanMediaQuestion(const AppState& state) {
-    if (state.KillDetail) return std::nullopt;
+void BlankMedia(StyleRecord& style) {
+    for (auto* field : {&style.BackgroundFile, &style.BannerFile, &style.RulerFile,
+                        &style.ImageFile, &style.ControlFile, &style.SoundFile, &style.VideoFile}) {
+        field->assign("");
+    }
+    style.MediaFolder.assign("");
+}
+
+Question CleanMediaQuestion() {
     return Question{"Will overwrite old Media Parms", "Tarvomen MediaPick"};
 }
 
 void DoCleanMedia(AppState& state) {
-    const std::int32_t key = GetMediaKey(state);
+    const std::int32_t key = GetMediaKey(state.Selection);
     StyleRecord record = state.files.readStyle(key);
-    blankMedia(state.CurrentStyle);
-    blankMedia(record);
+    BlankMedia(record);
     state.files.writeStyle(key, record);
 }
 
 void CopyStyleToAllProducts(AppState& state) {
     state.Selection.PageKind = PageType::Product;
-    GetMediaParm(state);
-    StyleRecord record = BuildStyleRecord(state);
+    StyleRecord record = BuildStyleRecord(state, GetMediaParm(state));
     record.RecordNo = 0;
     for (int n = 1; n <= SiteFiles::kProductCount; ++n) state.files.writeStyle(n, record);
 }

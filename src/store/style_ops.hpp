@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "store/app_state.hpp"
 #include "store/result.hpp"
@@ -11,27 +10,27 @@ namespace tarvomen {
 // Fills `ColorCodes` with the fifteen colours.
 void FillColorText(AppState& state);
 
-// Computes `MediaKey`, the style record number of the selected page (StyleRecordNo), and
-// returns it; a kind outside the three leaves it as it was.
-std::int32_t GetMediaKey(AppState& state);
+// The style record number of the selected page (StyleRecordNo); 0, no record, for a kind outside
+// the three.
+std::int32_t GetMediaKey(const PageSelection& selection);
 
-// Reads style record `MediaKey` into the current style.
-void GetMediaParm(AppState& state);
+// Reads the style record of the selected page: the current style of a window that works on it.
+StyleRecord GetMediaParm(const AppState& state);
 
-// The record that the current style stands for: StyleIndex as held, colours, fonts and sizes
-// derived from it, the media names, folder and LinkToProfile copied, RecordNo as last read.
-StyleRecord BuildStyleRecord(const AppState& state);
-// The same for `style` in place of the current style.
+// The record that `style` stands for: StyleIndex as held, colours, fonts and sizes derived from
+// it, the media names, folder and LinkToProfile copied, RecordNo as last read.
 StyleRecord BuildStyleRecord(const AppState& state, const StyleRecord& style);
 
-// Writes the current style to record `MediaKey` (computed anew), derived as BuildStyleRecord.
-void PutMediaParm(AppState& state);
+// Writes `style` to the style record of the selected page, derived as BuildStyleRecord.
+void PutMediaParm(AppState& state, const StyleRecord& style);
 
 // The question to ask before DoCleanMedia, "Will overwrite old Media Parms" (OK and Cancel:
-// Cancel, or closing the box, is not to clean); nothing while `KillDetail` is set.
-std::optional<Question> CleanMediaQuestion(const AppState& state);
+// Cancel, or closing the box, is not to clean).
+Question CleanMediaQuestion();
 
-// Empties the seven media names and the folder of the current page's style record.
+// Empties the seven media names and the folder of `style`.
+void BlankMedia(StyleRecord& style);
+// Empties the seven media names and the folder of the selected page's style record.
 void DoCleanMedia(AppState& state);
 
 // Copies the style of product `CurrentRecord` to all thirty product records.

@@ -97,7 +97,7 @@ std::string Form1::text(int id) const {
 }
 
 void Form1::DoParms() {
-    GetMediaParm(state_);
+    style_ = GetMediaParm(state_);
     command_[1].visible = true;
     for (auto& combo : combo_) combo.enabled = true;
     paintAll();
@@ -106,7 +106,7 @@ void Form1::DoParms() {
 void Form1::paintAll() {
     for (int i = 0; i < kItems; ++i) {
         CurrItem = i;
-        CurrIdx = state_.CurrentStyle.StyleIndex[static_cast<std::size_t>(i)];
+        CurrIdx = style_.StyleIndex[static_cast<std::size_t>(i)];
         MatchAll();
     }
 }
@@ -190,13 +190,13 @@ void Form1::Combo1Click(int item, int position) {
     // An empty list (no fonts at all) offers nothing to choose.
     if (static_cast<std::size_t>(p) >= combo.list.size()) return;
 
-    state_.CurrentStyle.StyleIndex[static_cast<std::size_t>(item)] = static_cast<std::int16_t>(p);
+    style_.StyleIndex[static_cast<std::size_t>(item)] = static_cast<std::int16_t>(p);
     combo.text = combo.list[static_cast<std::size_t>(p)];
-    if (item == 5) state_.CurrentStyle.BoxFont = cp1252::fromUtf8(combo.text, "the font name");
-    if (item == 9) state_.CurrentStyle.TextFont = cp1252::fromUtf8(combo.text, "the font name");
+    if (item == 5) style_.BoxFont = cp1252::fromUtf8(combo.text, "the font name");
+    if (item == 9) style_.TextFont = cp1252::fromUtf8(combo.text, "the font name");
 
-    PutMediaParm(state_);
-    GetMediaParm(state_);
+    PutMediaParm(state_, style_);
+    style_ = GetMediaParm(state_);
     paintAll();
 }
 
@@ -249,8 +249,8 @@ void Form1::Command4Click() {
 }
 
 void Form1::Command3Click() {
-    RunGenerateCommand(state_);
-    GetMediaParm(state_);
+    RunGenerateCommand(state_, style_);
+    style_ = GetMediaParm(state_);
 }
 
 void Form1::FormUnload() {

@@ -85,6 +85,8 @@ class Form1 {
     // For the home page: the run options now in force, and whether opening the picker turned
     // ShopCart off (UTF-8); empty for other pages.
     std::string runOptionsNote() const;
+    // The style of the page as last read from its style record.
+    const StyleRecord& currentStyle() const { return style_; }
 
     int CurrItem = 0;
     int CurrIdx = 0;
@@ -104,6 +106,7 @@ class Form1 {
     std::array<Option, 6> option_;
     std::array<Button, 4> command_;
     bool shopCartWasOn_ = false;  // ShopCart was On when the picker opened for the home page
+    StyleRecord style_;
 };
 
 // The names of the ten style items, as the combos and samples show them.

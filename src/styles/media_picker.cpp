@@ -86,7 +86,7 @@ bool startsWith36(const std::string& path, const std::string& prefix) {
 }  // namespace
 
 MediaPicker::MediaPicker(AppState& state, WindowManager& windows, WindowId self)
-    : state_(state), windows_(windows), self_(self) {}
+    : state_(state), windows_(windows), self_(self), style_(GetMediaParm(state)) {}
 
 std::string MediaPicker::text(int id) const {
     return shell::text(state_, id);
@@ -161,16 +161,17 @@ void MediaPicker::Dir1Click(int entry) {
     }
 
     // Cancel keeps the page's media and the folder view.
-    if (const auto question = CleanMediaQuestion(state_);
-        question && state_.services.messages &&
-        !state_.services.messages->askOkCancel(question->text, question->title)) {
+    if (const Question question = CleanMediaQuestion();
+        state_.services.messages &&
+        !state_.services.messages->askOkCancel(question.text, question.title)) {
         return;
     }
+    BlankMedia(style_);
     DoCleanMedia(state_);
     dir1Visible_ = false;
     richTextVisible_ = false;
     command1Visible_ = true;
-    state_.CurrentStyle.MediaFolder = folder;
+    style_.MediaFolder = folder;
     chosenFolder_ = folder;
     state_.drive.changeDirectory(chosen.path);
 
@@ -298,8 +299,8 @@ void MediaPicker::Option1Click(int button) {
 void MediaPicker::TestAVIHtml() {
     label1_ = text(134);
     try {
-        WriteAndOpenAviTestPage(state_, kind_ == MediaKind::Sound, aviTestFile_,
-                                visitedLinkColour());
+        WriteAndOpenAviTestPage(state_, style_.MediaFolder.raw(), kind_ == MediaKind::Sound,
+                                aviTestFile_, visitedLinkColour());
     } catch (const Error& error) {
         informUser(state_, error.what(), "Tarvomen");
     }
@@ -321,15 +322,15 @@ void MediaPicker::takeForKind(int button) {
     auto& display = display_[static_cast<std::size_t>(info(kind_).displayButton)];
     display.visible = true;
     if (isPictureKind(kind_)) display.file = chosen.trimmed();
-    state_.CurrentStyle.*info(kind_).field = chosen;
+    style_.*info(kind_).field = chosen;
 }
 
 void MediaPicker::Command1Click() {
-    PutMediaParm(state_);
-    RunGenerateCommand(state_);
-    GetMediaParm(state_);
+    PutMediaParm(state_, style_);
+    RunGenerateCommand(state_, style_);
+    style_ = GetMediaParm(state_);
     if (!chosenFolder_.empty()) {
-        state_.CurrentStyle.MediaFolder = trimBlanks(chosenFolder_);
+        style_.MediaFolder = trimBlanks(chosenFolder_);
         state_.drive.changeDirectory(cp1252::toUtf8(chosenFolder_));
     }
 }
@@ -340,7 +341,7 @@ void MediaPicker::Command2Click() {
         FormUnload();
         return;
     }
-    PutMediaParm(state_);
+    PutMediaParm(state_, style_);
     HideScreenItems();
     dir1Visible_ = true;
     richTextVisible_ = true;

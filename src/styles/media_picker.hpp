@@ -107,6 +107,9 @@ class MediaPicker {
     const std::string& MyPat() const { return myPat_; }
     const std::string& ChosenFolder() const { return chosenFolder_; }  // Windows-1252
     const std::string& AviTestFile() const { return aviTestFile_; }
+    // The style of the page: read from its style record as the picker opens, with the folder
+    // and the media chosen since, which Preview and Exit store.
+    const StyleRecord& currentStyle() const { return style_; }
 
   protected:
     MediaPicker(AppState& state, WindowManager& windows, WindowId self);
@@ -142,6 +145,7 @@ class MediaPicker {
     AppState& state_;
     WindowManager& windows_;
     WindowId self_;
+    StyleRecord style_;
     std::string caption_;
     std::string label1_;
     std::string richText_;

@@ -45,10 +45,9 @@ std::string AviTestPageBytes(bool sound, std::string_view mediaFolder, std::stri
     return page;
 }
 
-void WriteAndOpenAviTestPage(AppState& state, bool sound, std::string_view aviTestFile,
-                             std::string_view visitedLinkColour) {
-    const std::string bytes = AviTestPageBytes(sound, state.CurrentStyle.MediaFolder.raw(),
-                                               aviTestFile, visitedLinkColour);
+void WriteAndOpenAviTestPage(AppState& state, std::string_view mediaFolder, bool sound,
+                             std::string_view aviTestFile, std::string_view visitedLinkColour) {
+    const std::string bytes = AviTestPageBytes(sound, mediaFolder, aviTestFile, visitedLinkColour);
     {
         std::ofstream out(state.drive.resolve(paths::kAviTestPage),
                           std::ios::binary | std::ios::trunc);

@@ -17,9 +17,9 @@ inline constexpr const char* kMixVisitedLink = "#0000FF";
 std::string AviTestPageBytes(bool sound, std::string_view mediaFolder, std::string_view aviTestFile,
                              std::string_view visitedLinkColour);
 
-// Writes the media test page for a file of the current style's `MediaFolder` and hands it to the
-// desktop shell. Throws Error when the page cannot be written.
-void WriteAndOpenAviTestPage(AppState& state, bool sound, std::string_view aviTestFile,
-                             std::string_view visitedLinkColour);
+// Writes the media test page for a file of `mediaFolder` (the style's folder field as held) and
+// hands it to the desktop shell. Throws Error when the page cannot be written.
+void WriteAndOpenAviTestPage(AppState& state, std::string_view mediaFolder, bool sound,
+                             std::string_view aviTestFile, std::string_view visitedLinkColour);
 
 }  // namespace tarvomen::styles

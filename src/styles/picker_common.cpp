@@ -19,15 +19,15 @@ WindowId editorOfPageKind(const AppState& state) {
     }
 }
 
-void RunGenerateCommand(AppState& state) {
+void RunGenerateCommand(AppState& state, const StyleRecord& style) {
     using generator::GenerationResult;
     GenerationResult result;
     try {
         // The home page from the profile editor's copy of the page record, the preview in the
         // picker's style; the media count goes on from the last generation of the program run.
-        result = generator::Generate(generator::Shop{state.drive, state.files, state.Page},
-                                     state.Selection, state.Run,
-                                     {state.LangInd, state.MediaSeq, state.CurrentStyle});
+        result =
+            generator::Generate(generator::Shop{state.drive, state.files, state.Page},
+                                state.Selection, state.Run, {state.LangInd, state.MediaSeq, style});
     } catch (const Error& error) {
         informUser(state, error.what(), "Tarvomen");
         return;

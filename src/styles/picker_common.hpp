@@ -13,11 +13,12 @@ WindowId editorOfPageKind(const AppState& state);
 
 // Runs the generate command for the page of the page selection and opens the page it wrote in
 // the browser: the shop as the record files and the profile editor's page record hold it, the
-// run options of the program state, a product preview in the current style. A generation that
-// fails (a page that cannot be written) is reported to the user in a message box, and so are a
-// message that stopped it and media that could not be copied. The caller loads the page's style
+// run options of the program state, a product preview in `style` (the picker's current style).
+// The media count goes on from `MediaSeq`, which keeps the number the run returns. A generation
+// that fails (a page that cannot be written) is reported to the user in a message box, and so are
+// a message that stopped it and media that could not be copied. The caller loads the page's style
 // again (GetMediaParm).
-void RunGenerateCommand(AppState& state);
+void RunGenerateCommand(AppState& state, const StyleRecord& style);
 
 // An OK box, when the program has a message box service.
 void informUser(const AppState& state, const std::string& text, const std::string& title);

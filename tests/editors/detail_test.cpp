@@ -92,7 +92,6 @@ TEST_F(DetailTest, KillDetailEmptiesTheProductAndItsMedia) {
     EXPECT_TRUE(style.BackgroundFile.blank() && style.MediaFolder.blank());
     EXPECT_EQ(style.StyleIndex, styledProduct().StyleIndex);
     EXPECT_EQ(style.LinkToProfile, -1);
-    EXPECT_FALSE(state.KillDetail);
     EXPECT_EQ(detail->List1.lines[8], "9" + std::string(40, ' '));
     EXPECT_EQ(detail->List1.selected, 8) << "the emptied product stays selected";
     EXPECT_EQ(detail->Label3.caption, "Detail 9 \"Old lamp\" cleared.");

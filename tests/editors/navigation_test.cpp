@@ -196,7 +196,7 @@ TEST_F(NavigationTest, StylesSelectsThePageForTheStylePicker) {
         windows.calls.clear();
         form->Command2Click();
         EXPECT_EQ(state.Selection.PageKind, c.pageKind);
-        EXPECT_EQ(GetMediaKey(state), c.styleRecord);
+        EXPECT_EQ(GetMediaKey(state.Selection), c.styleRecord);
         ASSERT_EQ(windows.calls.size(), 2u);
         EXPECT_EQ(windows.calls[0], std::make_pair(std::string("show"), WindowId::Form1));
         EXPECT_EQ(windows.calls[1], std::make_pair(std::string("hide"), form->window()));

@@ -213,7 +213,7 @@ TEST(SiteFolders, EachGenerationLeavesOnlyItsOwnPages) {
 
     shop.state.Selection.PageKind = PageType::Product;
     shop.state.Selection.CurrentRecord = 1;
-    shop.state.CurrentStyle = themeStyle();
+    shop.currentStyle = themeStyle();
     shop.generate();
     EXPECT_EQ(shop.siteEntries(), (std::vector<std::string>{"Data", "test.html"}));
     EXPECT_NE(shop.dataListing(), "");

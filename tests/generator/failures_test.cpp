@@ -59,7 +59,7 @@ TEST_P(UnwritablePage, StopsWithAnErrorNamingThePage) {
     shop.state.Selection.PageKind = c.pageKind;
     shop.state.Selection.CurrentRecord = c.pageKind == PageType::Product ? 2 : 1;
     shop.state.Selection.LinkNo = 2;
-    GetMediaParm(shop.state);
+    shop.currentStyle = GetMediaParm(shop.state);
     try {
         shop.generate();
         FAIL() << "no error";

@@ -150,7 +150,7 @@ std::function<void(TestShop&)> preview(int record) {
         shop.selectHomePage();
         shop.state.Selection.PageKind = PageType::Product;
         shop.state.Selection.CurrentRecord = record;
-        GetMediaParm(shop.state);
+        shop.currentStyle = GetMediaParm(shop.state);
         shop.generate();
     };
 }

@@ -38,7 +38,7 @@ void TestShop::selectHomePage() {
     state.Page = state.files.readPage(1);
     state.Selection.PageKind = PageType::Home;
     state.Selection.CurrentRecord = 1;
-    GetMediaParm(state);
+    currentStyle = GetMediaParm(state);
 }
 
 generator::GenerationResult TestShop::generate() {
@@ -48,7 +48,7 @@ generator::GenerationResult TestShop::generate() {
 generator::GenerationResult TestShop::generate(const PageSelection& page) {
     generator::GenerationResult result =
         generator::Generate(generator::Shop{drive, state.files, state.Page}, page, state.Run,
-                            {state.LangInd, state.MediaSeq, state.CurrentStyle});
+                            {state.LangInd, state.MediaSeq, currentStyle});
     state.MediaSeq = result.mediaSeq;
     return result;
 }

@@ -27,7 +27,7 @@ class TestShop {
     void writeStyle(int record, const StyleRecord& style);
 
     // Loads the page record into memory and selects the home page, as the profile editor does
-    // before the pickers run the generate command.
+    // before the pickers run the generate command, and reads its style as the picker does.
     void selectHomePage();
 
     // The generate command for `page` (the page selected in `state` when none) with what a
@@ -54,6 +54,8 @@ class TestShop {
     ScriptedMessageBox messages;
     RecordingShell shell;
     AppState state;
+    // The picker's current style, which a product preview is written in.
+    StyleRecord currentStyle;
 };
 
 // Records for fixtures.

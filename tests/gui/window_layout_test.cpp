@@ -110,7 +110,6 @@ void WindowLayoutTest::windowsLookFinishedInBothLanguages() {
         faults << faultsAtBothSizes(program.open(WindowId::Form1), "Form1, home page");
         program.open(WindowId::FormStart)->hide();  // the FTP dialog is the start window's
         program.state.xPosition = 1;                // the site line of the F.T.P. list
-        program.state.FormLoginSwitch = 1;
         program.open(WindowId::frmLogin);
         faults << faultsAtBothSizes(program.view(WindowId::frmLogin), "frmLogin");
     }

@@ -33,7 +33,6 @@ class HandOff : public ::testing::TestWithParam<HandOffCase> {
 };
 
 TEST_P(HandOff, AsksTheShell) {
-    state.FtpRun = {"ftp.shop.example", "bob", "secret"};
     GetParam().handOff(state);
     EXPECT_EQ(shell.opened, GetParam().expected);
 }
@@ -52,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         HandOffCase{
             "ProgramFolder", OpenProgramFolder, {{"C:\\Program Files\\Tarvomen\\", Mode::Normal}}},
         HandOffCase{"FtpSite",
-                    OpenFtpSite,
+                    [](AppState& s) { OpenFtpSite(s, "bob", "secret", "ftp.shop.example"); },
                     {{"ftp://bob:secret@ftp.shop.example", Mode::Normal},
                      {"C:\\tarvomen\\", Mode::NoFocus}}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -87,7 +86,7 @@ TEST(HandOffWithoutShell, DoesNothing) {
     Drive drive(temp.path());
     AppState state(drive, Services{});
     OpenHomePage(state);
-    OpenFtpSite(state);
+    OpenFtpSite(state, "bob", "secret", "ftp.shop.example");
 }
 
 // User and password cannot change where the address leads: every byte outside the unreserved

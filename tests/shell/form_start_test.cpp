@@ -92,7 +92,7 @@ TEST_F(FormStartTest, ChoosingALanguageShowsTheMainMenuInThatLanguage) {
 
 TEST_F(FormStartTest, WelcomeTextIsTextsOneToEightEachFollowedByAnEmptyLine) {
     chooseLanguage(1);
-    EXPECT_EQ(state.MessBuff,
+    EXPECT_EQ(form.RichTextBox1,
               "Welcome to the Tarvomen Database...\n\n"
               "This is where you store all your Web Content.\n\n"
               "Your PROFILE can manage 1 Web Site!\n\n"
@@ -103,7 +103,6 @@ TEST_F(FormStartTest, WelcomeTextIsTextsOneToEightEachFollowedByAnEmptyLine) {
               "DETAIL is a collection of your documents or Products.\n\n"
               "Tarvomen will add a Hyperlink to each HOME PAGE and generate web pages using these "
               "details.\n\n");
-    EXPECT_EQ(form.RichTextBox1, state.MessBuff);
     EXPECT_TRUE(shown(WindowId::FormStart));
 
     // The sixth button is hidden in the menu and does nothing.
@@ -158,7 +157,6 @@ TEST_F(FormStartTest, FtpListShowsTheOneSiteLineAndOpensTheDialog) {
     EXPECT_TRUE(form.List1Visible);
     // An empty domain name: "1" and 50 blanks.
     EXPECT_EQ(form.List1, std::vector<std::string>{"1" + std::string(50, ' ')});
-    EXPECT_EQ(state.ListProfileSwitch, 0);
 
     PageRecord page;
     page.DomainName = "Caf\xE9.example";  // Windows-1252 in the record, UTF-8 on screen
@@ -169,7 +167,6 @@ TEST_F(FormStartTest, FtpListShowsTheOneSiteLineAndOpensTheDialog) {
     windows.calls.clear();
     form.List1Click(0);
     EXPECT_EQ(state.xPosition, 1);
-    EXPECT_EQ(state.FormLoginSwitch, 1);
     EXPECT_EQ(windows.calls, (std::vector<std::pair<std::string, WindowId>>{
                                  {"show", WindowId::frmLogin}, {"hide", WindowId::FormStart}}));
 

@@ -91,7 +91,7 @@ TEST_F(FrmLoginTest, OkWithAnEmptyBoxKeepsTheDialogOpen) {
     EXPECT_TRUE(shell.opened.empty());
     EXPECT_TRUE(windows.calls.empty());
     EXPECT_EQ(state.files.readPage(1), stored);
-    EXPECT_EQ(state.FormLoginSwitch, 1);
+    EXPECT_TRUE(windows.isLoaded(WindowId::frmLogin));
     EXPECT_EQ(publisher.calls, 0);
 }
 
@@ -103,9 +103,6 @@ TEST_F(FrmLoginTest, OkStoresTheSettingsAndHandsTheSiteOver) {
     expected.FtpPassword = "pw";
     expected.FtpHost = "ftp.example.net";
     EXPECT_EQ(state.files.readPage(1), expected);  // the rest written back as read
-    EXPECT_EQ(state.FtpRun.user, "bob");
-    EXPECT_EQ(state.FtpRun.password, "pw");
-    EXPECT_EQ(state.FtpRun.host, "ftp.example.net");
     EXPECT_EQ(shell.opened,
               (std::vector<Handoff>{{"ftp://bob:pw@ftp.example.net", Shell::ShowMode::Normal},
                                     {"C:\\tarvomen\\", Shell::ShowMode::NoFocus}}));
@@ -114,7 +111,7 @@ TEST_F(FrmLoginTest, OkStoresTheSettingsAndHandsTheSiteOver) {
     EXPECT_EQ(form.mode(), FormStart::Mode::MainMenu);
     for (std::size_t i = 0; i < 5; ++i) EXPECT_TRUE(form.Command[i].visible) << i;
     EXPECT_FALSE(form.List1Visible);
-    EXPECT_EQ(state.FormLoginSwitch, 9);
+    EXPECT_FALSE(windows.isLoaded(WindowId::frmLogin));
     EXPECT_TRUE(windows.isVisible(WindowId::FormStart));
     EXPECT_EQ(windows.calls.back(), std::make_pair(std::string("unload"), WindowId::frmLogin));
     EXPECT_EQ(publisher.calls, 1);
@@ -152,7 +149,7 @@ TEST_F(FrmLoginTest, TextThatTheRecordCannotHoldIsRefused) {
     EXPECT_NE(messages.shown[0].text.find("U+2126"), std::string::npos) << messages.shown[0].text;
     EXPECT_EQ(state.files.readPage(1), stored);
     EXPECT_TRUE(shell.opened.empty());
-    EXPECT_EQ(state.FormLoginSwitch, 1);
+    EXPECT_TRUE(windows.isLoaded(WindowId::frmLogin));
 }
 
 TEST_F(FrmLoginTest, CloseBoxWritesNothingAndRestoresTheMainMenu) {
@@ -160,7 +157,7 @@ TEST_F(FrmLoginTest, CloseBoxWritesNothingAndRestoresTheMainMenu) {
     login.FormUnload();
     EXPECT_EQ(state.files.readPage(1), stored);
     EXPECT_TRUE(shell.opened.empty());
-    EXPECT_EQ(state.FormLoginSwitch, 9);
+    EXPECT_FALSE(windows.isLoaded(WindowId::frmLogin));
     EXPECT_TRUE(windows.isVisible(WindowId::FormStart));
     EXPECT_EQ(form.mode(), FormStart::Mode::MainMenu);
     for (std::size_t i = 0; i < 5; ++i) EXPECT_TRUE(form.Command[i].visible) << i;
@@ -235,7 +232,7 @@ TEST_F(FrmLoginTest, ASiteThatCannotBeGeneratedIsNotHandedOver) {
     EXPECT_EQ(messages.shown[0].title, "Tarvomen F.T.P.");
     EXPECT_TRUE(shell.opened.empty());
     EXPECT_EQ(publisher.calls, 0);
-    EXPECT_EQ(state.FormLoginSwitch, 1) << "the dialog stays open";
+    EXPECT_TRUE(windows.isLoaded(WindowId::frmLogin)) << "the dialog stays open";
 }
 
 // Test connection logs in with what the boxes hold, writes a test file and takes it away, and

@@ -41,7 +41,6 @@ TEST_F(LoadSaveTest, ListLinesShowTheStoredNames) {
     page.Link3 = "Old";
     state.files.writePage(1, page);
     state.Selection.CurrentRecord = 9;
-    state.ListProfileSwitch = 1;
 
     const auto products = ProductListLines(state);
     ASSERT_EQ(products.size(), 30u);
@@ -50,14 +49,13 @@ TEST_F(LoadSaveTest, ListLinesShowTheStoredNames) {
 
     EXPECT_EQ(PageListLines(state),
               std::vector<std::string>{"1shop.example" + std::string(38, ' ')});
-    EXPECT_EQ(state.ListProfileSwitch, 0);
 
     state.Selection.LinkNo = 3;
     const LinkListLines links = FillLinkLists(state);
     EXPECT_EQ(links.first, "1shop.example-News");
     EXPECT_EQ(links.second, "1shop.example-Old");
     EXPECT_EQ(state.Selection.LinkNo, 0);
-    EXPECT_EQ(state.LinkPage, page);
+    EXPECT_EQ(links.page, page);
     EXPECT_EQ(state.Selection.CurrentRecord, 9) << "filling a list never changes CurrentRecord";
 }
 
@@ -85,13 +83,17 @@ TEST_F(LoadSaveTest, LoadingFillsTheBoxesAndTheSelection) {
     EXPECT_EQ(home.body, "Welcome");
     EXPECT_EQ(home.picture, "C:\\Program Files\\Tarvomen\\TMedia\\logo.gif");
 
-    const FieldValues item = LoadProduct(state, 2);
+    const Loaded<ProductRecord> loadedItem = LoadProduct(state, 2);
+    EXPECT_EQ(loadedItem.record, state.files.readProduct(3));
+    const FieldValues& item = loadedItem.values;
     EXPECT_EQ(state.Selection.CurrentRecord, 3);
     EXPECT_EQ(item.boxes[2], "2");
     EXPECT_EQ(item.boxes[3], "12.5");
     EXPECT_EQ(item.picture, "");
 
-    const FieldValues link = LoadLink(state, 1, 0);
+    const Loaded<PageRecord> loadedLink = LoadLink(state, 1, 0);
+    EXPECT_EQ(loadedLink.record, state.files.readPage(1));
+    const FieldValues& link = loadedLink.values;
     EXPECT_EQ(state.Selection.LinkRecordNo, 1);
     EXPECT_EQ(state.Selection.LinkNo, 3);
     EXPECT_EQ(state.Selection.LinkIndex, 1);
@@ -105,18 +107,18 @@ TEST_F(LoadSaveTest, ProductSaveWritesOnlyItsRecord) {
     state.files.writeProduct(4, ProductRecord{});
     state.files.writeProduct(6, ProductRecord{});
     const std::string before = productFile();
-    LoadProduct(state, 4);
+    const ProductRecord copy = LoadProduct(state, 4).record;
 
-    const Result<ProductRecord> staged = StageProduct(state, product("Teapot", "2", "12.5"));
+    const Result<ProductRecord> staged = StageProduct(state, copy, product("Teapot", "2", "12.5"));
     ASSERT_TRUE(staged) << staged.refusal().message;
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(productFile(), before);
-    EXPECT_EQ(state.Product, ProductRecord{}) << "the editor's copy waits for the write";
 
-    EXPECT_EQ(WriteProduct(state, 4, *staged), "Detail Teapot Updated o.k.!");
+    ProductRecord written = *staged;
+    EXPECT_EQ(WriteProduct(state, 4, written), "Detail Teapot Updated o.k.!");
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(state.Selection.CurrentRecord, 5);
-    EXPECT_EQ(state.Product, state.files.readProduct(5));
+    EXPECT_EQ(written, state.files.readProduct(5)) << "the written record, RecordNo and all";
     const std::string after = productFile();
     EXPECT_EQ(after.substr(0, 4 * 3994), before.substr(0, 4 * 3994));
     EXPECT_EQ(after.substr(5 * 3994), before.substr(5 * 3994));
@@ -142,10 +144,11 @@ TEST_F(LoadSaveTest, ValuesAreCutToTheFieldWidth) {
     EXPECT_EQ(bytes.substr(390, 22), std::string(22, 'f'));
     EXPECT_EQ(bytes.substr(4, 50), "shop.example" + std::string(38, ' '));
 
-    LoadProduct(state, 0);
-    const Result<ProductRecord> item = StageProduct(state, product(std::string(45, 'n'), "", ""));
+    const Result<ProductRecord> item =
+        StageProduct(state, LoadProduct(state, 0).record, product(std::string(45, 'n'), "", ""));
     ASSERT_TRUE(item);
-    WriteProduct(state, 0, *item);
+    ProductRecord written = *item;
+    WriteProduct(state, 0, written);
     EXPECT_EQ(productBytes(1).substr(4, 41), std::string(40, 'n') + "A");
 }
 
@@ -176,14 +179,13 @@ TEST_F(LoadSaveTest, UnstorableValuesRefuseTheSave) {
          {"ProductImage", "a.txt"}},
     };
     state.files.writeProduct(2, ProductRecord{});
-    LoadProduct(state, 1);
-    const ProductRecord copy = state.Product;
+    const ProductRecord copy = LoadProduct(state, 1).record;
     const std::string before = productFile();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FieldValues values = product("Tea", "1", "2");
         (c.box < 0 ? values.body : values.boxes[static_cast<std::size_t>(c.box)]) = c.value;
-        const Result<ProductRecord> result = StageProduct(state, values);
+        const Result<ProductRecord> result = StageProduct(state, copy, values);
         ASSERT_FALSE(result);
         EXPECT_EQ(result.refusal().box, c.box < 0 ? std::nullopt : std::optional<int>(c.box));
         for (const auto& part : c.named) {
@@ -193,11 +195,10 @@ TEST_F(LoadSaveTest, UnstorableValuesRefuseTheSave) {
     }
     EXPECT_TRUE(messages.shown.empty()) << "the store tells nothing";
     EXPECT_EQ(productFile(), before);
-    EXPECT_EQ(state.Product, copy);
 
-    LoadLink(state, 0, 0);
+    const PageRecord linkCopy = LoadLink(state, 0, 0).record;
     const FieldValues link{{"Link \u20ac", "H\u00e9", "", "", "\u0394"}, "", {}};
-    const Result<PageRecord> refused = StageLink(state, link);
+    const Result<PageRecord> refused = StageLink(state, linkCopy, link);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.refusal().box, 4);
     EXPECT_NE(refused.refusal().message.find("LinkVideoText"), std::string::npos)
@@ -212,10 +213,10 @@ TEST_F(LoadSaveTest, LinkPageTwoSavesOnlyItsOwnFields) {
     page.LinkHeading[0] = "First";
     page.FtpHost = "ftp.example";
     state.files.writePage(1, page);
-    LoadLink(state, 1, 0);
+    const PageRecord copy = LoadLink(state, 1, 0).record;
 
     const FieldValues values{{"Archive", "Second", "", "", ""}, "Text two", {}};
-    const Result<PageRecord> staged = StageLink(state, values);
+    const Result<PageRecord> staged = StageLink(state, copy, values);
     ASSERT_TRUE(staged);
     EXPECT_EQ(WriteLink(state, *staged), "Link file Archive Updated o.k.!");
 
@@ -232,11 +233,12 @@ TEST_F(LoadSaveTest, AnEmptiedProductKeepsOnlyItsRecordNumber) {
     nine.ProductName = "Old";
     nine.QuantityPerUnit = 3;
     state.files.writeProduct(9, nine);
-    LoadProduct(state, 8);
     const Result<ProductRecord> staged =
-        StageProduct(state, FieldValues{std::vector<std::string>(kProductBoxCount), {}, {}});
+        StageProduct(state, LoadProduct(state, 8).record,
+                     FieldValues{std::vector<std::string>(kProductBoxCount), {}, {}});
     ASSERT_TRUE(staged);
-    WriteProduct(state, 8, *staged);
+    ProductRecord written = *staged;
+    WriteProduct(state, 8, written);
     ProductRecord expected;
     expected.RecordNo = 8;
     EXPECT_EQ(state.files.readProduct(9), expected);

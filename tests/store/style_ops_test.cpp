@@ -34,9 +34,10 @@ TEST_F(StyleOpsTest, MediaKeyFollowsThePageSelection) {
         state.Selection.PageKind = c.kind;
         state.Selection.LinkNo = c.linkNo;
         state.Selection.CurrentRecord = c.record;
-        EXPECT_EQ(GetMediaKey(state), c.key);
-        EXPECT_EQ(state.MediaKey, c.key);
+        EXPECT_EQ(GetMediaKey(state.Selection), c.key);
     }
+    state.Selection.PageKind = static_cast<PageType>(3);
+    EXPECT_EQ(GetMediaKey(state.Selection), 0) << "no style record for a kind outside the three";
 }
 
 // Selection and style record number, both ways; other numbers select nothing.
@@ -64,10 +65,11 @@ TEST_F(StyleOpsTest, PutMediaParmDerivesTheTextsFromThePositions) {
     EXPECT_EQ(state.ColorCodes[13].code, "#008080");
     state.Selection.PageKind = PageType::Home;
     state.Selection.CurrentRecord = 1;
-    state.CurrentStyle.StyleIndex = {0, 14, 2, 5, 7, 3, 2, 0, 9, 1};
-    state.CurrentStyle.ScreenColor = "#123456";  // ignored: derived from StyleIndex
-    state.CurrentStyle.BackgroundFile = "BACKGD01.GIF";
-    PutMediaParm(state);
+    StyleRecord style;
+    style.StyleIndex = {0, 14, 2, 5, 7, 3, 2, 0, 9, 1};
+    style.ScreenColor = "#123456";  // ignored: derived from StyleIndex
+    style.BackgroundFile = "BACKGD01.GIF";
+    PutMediaParm(state, style);
     const StyleRecord stored = state.files.readStyle(101);
     EXPECT_EQ(stored.ScreenColor.raw(), "#000000");
     EXPECT_EQ(stored.LinkColor.raw(), "#FFFFFF");
@@ -85,11 +87,12 @@ TEST_F(StyleOpsTest, PutMediaParmDerivesTheTextsFromThePositions) {
 TEST_F(StyleOpsTest, CleanMediaBlanksOnlyTheMedia) {
     state.Selection.PageKind = PageType::Product;
     state.Selection.CurrentRecord = 4;
-    state.CurrentStyle.StyleIndex = {1, 2, 3, 4, 5, 0, 1, 2, 3, 1};
-    state.CurrentStyle.VideoFile = "VIDEO01.AVI";
-    state.CurrentStyle.MediaFolder = "C:\\Program Files\\Tarvomen\\TMedia\\Sea\\";
-    state.CurrentStyle.LinkToProfile = -1;
-    PutMediaParm(state);
+    StyleRecord style;
+    style.StyleIndex = {1, 2, 3, 4, 5, 0, 1, 2, 3, 1};
+    style.VideoFile = "VIDEO01.AVI";
+    style.MediaFolder = "C:\\Program Files\\Tarvomen\\TMedia\\Sea\\";
+    style.LinkToProfile = -1;
+    PutMediaParm(state, style);
     const std::string before = styleBytes(4);
     DoCleanMedia(state);
     const std::string after = styleBytes(4);
@@ -97,26 +100,20 @@ TEST_F(StyleOpsTest, CleanMediaBlanksOnlyTheMedia) {
     EXPECT_EQ(after.substr(128, 339), std::string(339, ' '));
     EXPECT_EQ(after.substr(467), before.substr(467));
     EXPECT_TRUE(messages.shown.empty()) << "the window models ask";
-}
 
-// The question before the media are blanked, unless a product is being emptied.
-TEST_F(StyleOpsTest, CleanMediaQuestionIsNoneWhileAProductIsEmptied) {
-    const auto question = CleanMediaQuestion(state);
-    ASSERT_TRUE(question);
-    EXPECT_EQ(question->text, "Will overwrite old Media Parms");
-    EXPECT_EQ(question->title, "Tarvomen MediaPick");
-    state.KillDetail = true;
-    EXPECT_FALSE(CleanMediaQuestion(state));
+    // A window's copy, blanked the same way, stands for the record as it now is.
+    BlankMedia(style);
+    EXPECT_EQ(BuildStyleRecord(state, style), GetMediaParm(state));
 }
 
 TEST_F(StyleOpsTest, CopyStyleWritesThirtyIdenticalRecords) {
     state.Selection.PageKind = PageType::Product;
     state.Selection.CurrentRecord = 2;
-    state.CurrentStyle.StyleIndex = {3, 4, 5, 6, 7, 2, 3, 4, 5, 3};
-    state.CurrentStyle.BannerFile = "BANNER01.JPG";
-    state.CurrentStyle.RecordNo = 9;
-    PutMediaParm(state);
-    state.CurrentStyle = StyleRecord{};
+    StyleRecord style;
+    style.StyleIndex = {3, 4, 5, 6, 7, 2, 3, 4, 5, 3};
+    style.BannerFile = "BANNER01.JPG";
+    style.RecordNo = 9;
+    PutMediaParm(state, style);
     CopyStyleToAllProducts(state);
     const std::string first = styleBytes(1);
     EXPECT_EQ(first.substr(0, 4), std::string(4, '\0'));

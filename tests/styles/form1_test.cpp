@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "store/style_ops.hpp"
 #include "styles_fixture.hpp"
 
@@ -49,7 +53,7 @@ TEST_F(Form1Test, EachChoiceIsStoredAtOnceInThePagesStyleRecord) {
     EXPECT_EQ(form.combos()[6].text, "6");
     EXPECT_EQ(form.combos()[9].text, "Times New Roman");
     // The current style was read back from the record.
-    EXPECT_EQ(state.CurrentStyle, stored);
+    EXPECT_EQ(form.currentStyle(), stored);
 }
 
 TEST_F(Form1Test, SamplesArePaintedByGroup) {
@@ -67,8 +71,7 @@ TEST_F(Form1Test, SamplesArePaintedByGroup) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
-        state.CurrentStyle = StyleRecord{};
-        PutMediaParm(state);  // all black
+        PutMediaParm(state, StyleRecord{});  // all black
         Form1 form(state, windows);
         form.Combo1Click(c.item, c.position);
         for (int i = 0; i < Form1::kItems; ++i) {
@@ -89,9 +92,9 @@ TEST_F(Form1Test, SamplesArePaintedByGroup) {
 TEST_F(Form1Test, OpeningShowsTheStoredStyle) {
     state.Selection.PageKind = PageType::Product;
     state.Selection.CurrentRecord = 7;
-    state.CurrentStyle.StyleIndex = {5, 0, 0, 14, 2, 1, 3, 12, 4, 3};
-    PutMediaParm(state);
-    state.CurrentStyle = StyleRecord{};
+    StyleRecord style;
+    style.StyleIndex = {5, 0, 0, 14, 2, 1, 3, 12, 4, 3};
+    PutMediaParm(state, style);
 
     Form1 form(state, windows);
     EXPECT_EQ(form.caption(), "COLORPICK");
@@ -227,7 +230,7 @@ TEST_F(Form1Test, PreviewGeneratesThePageAndReportsAPageThatCannotBeWritten) {
     EXPECT_NE(testing::readFile(temp / "Tarvomen/test.html").find("<BODY BGColor=\"#FF0000\""),
               std::string::npos);
     EXPECT_EQ(state.Selection.CurrentRecord, 3);
-    EXPECT_EQ(state.CurrentStyle, storedStyle(3));
+    EXPECT_EQ(form.currentStyle(), storedStyle(3));
 
     // A folder in the way of the page: the user is told, nothing is opened.
     std::filesystem::remove(temp / "Tarvomen/test.html");
@@ -239,6 +242,50 @@ TEST_F(Form1Test, PreviewGeneratesThePageAndReportsAPageThatCannotBeWritten) {
     EXPECT_EQ(shell.opened.size(), 1u);
     EXPECT_EQ(state.Selection.PageKind, PageType::Product);
     EXPECT_EQ(state.Selection.CurrentRecord, 3);
+}
+
+// The copies' numbers outlive a Preview: the stand-alone link page goes on from the number the
+// whole-site Preview before it left, a second whole-site Preview starts again at 0.
+TEST_F(Form1Test, LinkPagePreviewGoesOnWithTheCopyNumbersOfThePreviewBefore) {
+    mediaFolder("Sea", {"BACKGD01.JPG", "BACKGD02.JPG"});
+    PageRecord page;
+    page.Link2 = "Hours";
+    state.files.writePage(1, page);
+    state.Page = state.files.readPage(1);  // as the profile editor loaded it
+    const auto themed = [](const char* background) {
+        StyleRecord style;
+        style.MediaFolder = "C:\\Program Files\\Tarvomen\\TMedia\\Sea\\";
+        style.BackgroundFile = background;
+        return style;
+    };
+    state.files.writeStyle(101, themed("BACKGD01.JPG"));
+    state.files.writeStyle(112, themed("BACKGD02.JPG"));
+    const auto data = [this] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(temp / "Tarvomen/Data")) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    };
+
+    Form1(state, windows).Command3Click();  // the home page: the whole site
+    const std::string next = std::to_string(data().size());
+    ASSERT_NE(next, "0");
+    EXPECT_EQ(testing::readFile(temp / "Tarvomen/Data/0.JPG"), "BACKGD01.JPG");
+
+    state.Selection = PageSelection::LinkPage(2);
+    Form1(state, windows).Command3Click();
+    EXPECT_NE(testing::readFile(temp / "Tarvomen/Link211.html")
+                  .find("BACKGROUND=/Tarvomen/Data/" + next + ".JPG>"),
+              std::string::npos);
+    EXPECT_EQ(testing::readFile(temp / ("Tarvomen/Data/" + next + ".JPG")), "BACKGD02.JPG");
+    EXPECT_EQ(shell.opened.back().first, "C:\\Tarvomen\\Link211.html");
+
+    state.Selection = PageSelection::HomePage();
+    Form1(state, windows).Command3Click();
+    EXPECT_NE(
+        testing::readFile(temp / "Tarvomen/index.html").find("BACKGROUND=/Tarvomen/Data/0.JPG>"),
+        std::string::npos);
 }
 
 // Media that could not be copied are named in a message box, with the pages that show them;

@@ -85,9 +85,10 @@ TEST_F(MediaPickerTest, ThemeFilesAreListedByTheirExactNames) {
 
 TEST_F(MediaPickerTest, ChoosingAFolderBlanksThePagesMediaFirst) {
     mediaFolder("Sea", {"BACKGD01.JPG"});
-    state.CurrentStyle.BannerFile = "BANNER09.GIF";
-    state.CurrentStyle.MediaFolder = "C:\\Program Files\\Tarvomen\\TMedia\\Old\\";
-    PutMediaParm(state);
+    StyleRecord old;
+    old.BannerFile = "BANNER09.GIF";
+    old.MediaFolder = "C:\\Program Files\\Tarvomen\\TMedia\\Old\\";
+    PutMediaParm(state, old);
 
     FormMedia picker(state, windows);
     EXPECT_TRUE(picker.dir1Visible());
@@ -99,8 +100,8 @@ TEST_F(MediaPickerTest, ChoosingAFolderBlanksThePagesMediaFirst) {
     EXPECT_EQ(messages.shown[0].text, "Will overwrite old Media Parms");
     EXPECT_TRUE(storedStyle(101).BannerFile.blank());
     EXPECT_TRUE(storedStyle(101).MediaFolder.blank());
-    EXPECT_TRUE(state.CurrentStyle.BannerFile.blank());
-    EXPECT_EQ(state.CurrentStyle.MediaFolder.trimmed(),
+    EXPECT_TRUE(picker.currentStyle().BannerFile.blank());
+    EXPECT_EQ(picker.currentStyle().MediaFolder.trimmed(),
               "C:\\Program Files\\Tarvomen\\TMedia\\Sea\\");
     EXPECT_EQ(drive.currentDirectory(), "C:\\Program Files\\Tarvomen\\TMedia\\Sea");
     EXPECT_FALSE(picker.dir1Visible());
@@ -156,14 +157,14 @@ TEST_F(MediaPickerTest, DoubleClickChoosesAndControlsAreForProductPagesOnly) {
     choose(picker, "Sea");
     picker.Option1DblClick(0);
     EXPECT_EQ(picker.label1(), "Selected BACKGD02.JPG");
-    EXPECT_EQ(state.CurrentStyle.BackgroundFile.raw(), "BACKGD02.JPG");
+    EXPECT_EQ(picker.currentStyle().BackgroundFile.raw(), "BACKGD02.JPG");
     EXPECT_TRUE(picker.displayButtons()[0].visible);
     EXPECT_EQ(picker.displayButtons()[0].file, "BACKGD02.JPG");
 
     messages.shown.clear();
     picker.KindClick(MediaKind::Control);
     picker.Option1DblClick(0);
-    EXPECT_TRUE(state.CurrentStyle.ControlFile.blank());
+    EXPECT_TRUE(picker.currentStyle().ControlFile.blank());
     EXPECT_FALSE(picker.displayButtons()[6].visible);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "Sorry Controls for DETAILS only!");
@@ -171,7 +172,7 @@ TEST_F(MediaPickerTest, DoubleClickChoosesAndControlsAreForProductPagesOnly) {
 
     picker.KindClick(MediaKind::Sound);
     picker.Option1DblClick(0);
-    EXPECT_EQ(state.CurrentStyle.SoundFile.trimmed(), "SOUNDS01.WAV");
+    EXPECT_EQ(picker.currentStyle().SoundFile.trimmed(), "SOUNDS01.WAV");
     EXPECT_TRUE(picker.displayButtons()[4].visible);
 
     state.Selection.PageKind = PageType::Product;
@@ -180,7 +181,7 @@ TEST_F(MediaPickerTest, DoubleClickChoosesAndControlsAreForProductPagesOnly) {
     choose(product, "Sea");
     product.KindClick(MediaKind::Control);
     product.Option1DblClick(0);
-    EXPECT_EQ(state.CurrentStyle.ControlFile.trimmed(), "CONTRL01.JPG");
+    EXPECT_EQ(product.currentStyle().ControlFile.trimmed(), "CONTRL01.JPG");
     EXPECT_EQ(product.label1(), "Selected CONTRL01.JPG");
 }
 
@@ -213,7 +214,7 @@ TEST_F(MediaPickerTest, ExitFromThePictureViewStoresAndClosingDoesNot) {
     picker.Option1DblClick(0);
     picker.FormUnload();
     EXPECT_TRUE(storedStyle(101).BannerFile.blank());
-    EXPECT_EQ(state.CurrentStyle.BannerFile.trimmed(), "BANNER01.JPG");
+    EXPECT_EQ(picker.currentStyle().BannerFile.trimmed(), "BANNER01.JPG");
 }
 
 TEST_F(MediaPickerTest, PreviewStoresTheChoicesAndShowsThePageWithThem) {
@@ -235,7 +236,7 @@ TEST_F(MediaPickerTest, PreviewStoresTheChoicesAndShowsThePageWithThem) {
     EXPECT_EQ(testing::readFile(temp / "Tarvomen/Data/0.JPG"), "BACKGD02.JPG");
     ASSERT_EQ(shell.opened.size(), 1u);
     EXPECT_EQ(shell.opened[0].first, "C:\\Tarvomen\\test.html");
-    EXPECT_EQ(state.CurrentStyle.MediaFolder.trimmed(),
+    EXPECT_EQ(picker.currentStyle().MediaFolder.trimmed(),
               "C:\\Program Files\\Tarvomen\\TMedia\\Sea\\");
     EXPECT_EQ(drive.currentDirectory(), "C:\\Program Files\\Tarvomen\\TMedia\\Sea");
 }
@@ -296,7 +297,7 @@ TEST_F(MediaPickerTest, MixFilesAreListedByTheirEndingsAndTheChosenExtension) {
         EXPECT_EQ(shown(picker), c.expected);
     }
     picker.Option1DblClick(0);
-    EXPECT_EQ(state.CurrentStyle.VideoFile.trimmed(), "CLIP.MPG");
+    EXPECT_EQ(picker.currentStyle().VideoFile.trimmed(), "CLIP.MPG");
     EXPECT_TRUE(picker.displayButtons()[5].visible);
     // The files no kind takes are named once, with the reason.
     EXPECT_EQ(picker.notOffered(), "c.png, d.Gif: not a GIF, JPG, WAV, AVI or MPG file");
@@ -350,8 +351,9 @@ TEST_F(MediaPickerTest, ThemeFilesOfNoKindAreNamedInFrench) {
 TEST_F(MediaPickerTest, CancelOnTheMediaWarningKeepsThePagesMedia) {
     mediaFolder("Sea", {"BACKGD01.JPG"});
     mediaFolder("MIXSEA", {"a.jpg"});
-    state.CurrentStyle.BannerFile = "BANNER09.GIF";
-    PutMediaParm(state);
+    StyleRecord old;
+    old.BannerFile = "BANNER09.GIF";
+    PutMediaParm(state, old);
     for (auto* picker : {static_cast<MediaPicker*>(new FormMedia(state, windows)),
                          static_cast<MediaPicker*>(new FormMedia2(state, windows))}) {
         std::unique_ptr<MediaPicker> owned(picker);
@@ -362,7 +364,7 @@ TEST_F(MediaPickerTest, CancelOnTheMediaWarningKeepsThePagesMedia) {
         EXPECT_EQ(messages.shown[0].buttons, MessageBox::Buttons::OkCancel);
         EXPECT_EQ(messages.shown[0].text, "Will overwrite old Media Parms");
         EXPECT_EQ(storedStyle(101).BannerFile.trimmed(), "BANNER09.GIF");
-        EXPECT_EQ(state.CurrentStyle.BannerFile.trimmed(), "BANNER09.GIF");
+        EXPECT_EQ(picker->currentStyle().BannerFile.trimmed(), "BANNER09.GIF");
         EXPECT_TRUE(picker->dir1Visible()) << "still in the folder view";
         EXPECT_FALSE(picker->framesVisible());
     }

@@ -165,7 +165,7 @@ void Form1View::refresh() {
         SampleCombo* combo = combo1_[static_cast<std::size_t>(i)];
         combo->setSample(qs(item.text), toQColor(item.back), toQColor(item.fore));
         combo->setEnabled(item.enabled);
-        const int position = context_.state.CurrentStyle.StyleIndex[static_cast<std::size_t>(i)];
+        const int position = model_.currentStyle().StyleIndex[static_cast<std::size_t>(i)];
         if (position < combo->count()) combo->setCurrentIndex(position);
 
         const auto& sample = model_.samples()[static_cast<std::size_t>(i)];

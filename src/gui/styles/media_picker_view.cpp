@@ -353,7 +353,7 @@ void MediaPickerView::refresh() {
         showButton(button, state, kDisplayIcon);
         // The chosen file's name, as the page's style holds it.
         const auto field = kDisplayKinds[d];
-        const auto& style = context_.state.CurrentStyle;
+        const auto& style = model.currentStyle();
         const FixedText<12>* chosen[] = {
             &style.BackgroundFile, &style.BannerFile, &style.RulerFile, &style.ImageFile,
             &style.ControlFile,    &style.SoundFile,  &style.VideoFile};

@@ -102,7 +102,6 @@ void StyleAccessTest::styleListsLookEnabledAndNameFontsReadably() {
     // The arrow of a list painted in the page's colours stands on a button face, as on any
     // enabled drop-down, whatever the sample's back colour.
     for (const int colour : {0, 14}) {  // Black, White
-        program.state.CurrentStyle.StyleIndex[0] = colour;
         auto* screen = Program::find<gui::SampleCombo>(form1, "Combo1_0");
         screen->setSample(QStringLiteral("Screen Color"),
                           gui::toQColor(styles::sampleColor(colour)), Qt::black);

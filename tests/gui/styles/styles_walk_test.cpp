@@ -89,8 +89,9 @@ void StylesWalkTest::colourThemeBackgroundAndPreview() {
     QVERIFY(!child<QToolButton>(media, "Option1_1")->isVisible());
     QVERIFY(!first->icon().isNull());
     QTest::mouseDClick(first, Qt::LeftButton);
-    QCOMPARE(state.CurrentStyle.BackgroundFile.trimmed(), std::string("BACKGD01.JPG"));
     QVERIFY(child<QToolButton>(media, "Option2")->isVisible());
+    // The display button names the page's choice.
+    QCOMPARE(child<QToolButton>(media, "Option2")->toolTip(), QStringLiteral("BACKGD01.JPG"));
 
     QTest::mouseClick(child<QPushButton>(media, "Command1"), Qt::LeftButton);
     QVERIFY(!shell.opened.empty());
