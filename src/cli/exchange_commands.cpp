@@ -87,9 +87,14 @@ int runImport(Context& context) {
         return kExitUsage;
     }
     for (const auto& cut : plan.cuts) reportCut(context, cut.record, cut.field, cut.width);
+    // The FTP password is masked, as `show` masks it: the listing goes to a terminal or a log.
+    auto shown = [](const exchange::FieldChange& change, const std::string& value) {
+        if (change.field == "FtpPassword" && !value.empty()) return std::string("********");
+        return escapeControls(value);
+    };
     for (const auto& change : plan.changes) {
         context.out << change.record << ", " << change.field << ": \""
-                    << escapeControls(change.before) << "\" -> \"" << escapeControls(change.after)
+                    << shown(change, change.before) << "\" -> \"" << shown(change, change.after)
                     << "\"\n";
     }
     if (!dryRun) exchange::applyImport(context.state, plan);

@@ -57,11 +57,12 @@ std::vector<std::vector<std::string>> parseCsv(std::string_view text) {
 
 namespace {
 
-// Whether `text` is some 's followed by a character that starts a spreadsheet formula.
+// Whether `text` is some 's followed by a character that starts a spreadsheet formula (a tab
+// or a carriage return before one is skipped by some spreadsheets, so they count too).
 bool formulaAfterQuotes(std::string_view text) {
     const std::size_t first = text.find_first_not_of('\'');
     return first != std::string_view::npos &&
-           std::string_view("=+-@").find(text[first]) != std::string_view::npos;
+           std::string_view("=+-@\t\r").find(text[first]) != std::string_view::npos;
 }
 
 }  // namespace

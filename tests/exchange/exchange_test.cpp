@@ -80,6 +80,12 @@ TEST_F(ExchangeTest, JsonHoldsTheWholeShopWithNumbersAsNumbersAndNoPasswordUnles
     const auto after = nlohmann::json::parse(exported({"--with-password"}))["page"];
     EXPECT_EQ(after["Title"], "Gifts from the Coast");
     EXPECT_EQ(after["FtpPassword"], "s3cret");
+
+    // A changed password is listed masked, as `show` shows it.
+    changed["page"]["FtpPassword"] = "n3w-s3cret";
+    const auto listed = import(changed.dump(), {"--dry-run"});
+    EXPECT_EQ(listed.out,
+              "page, FtpPassword: \"********\" -> \"********\"\n1 field would change.\n");
 }
 
 TEST_F(ExchangeTest, ChangesAreStoredByTheEditorsRulesAndListedFieldByField) {
@@ -247,7 +253,8 @@ TEST_F(ExchangeTest, ValuesAreReportedAsTheyWillBeStored) {
 
 // Texts a spreadsheet would run as formulas leave with a leading ' and come back without it.
 TEST_F(ExchangeTest, CsvGuardsFormulasAndTheRoundTripHolds) {
-    const char* names[] = {"=HYPERLINK(\"x\")", "+1", "-2", "@SUM(A1)", "'=x", "'Tis"};
+    const char* names[] = {
+        "=HYPERLINK(\"x\")", "+1", "-2", "@SUM(A1)", "'=x", "'Tis", "\t=1+2", "\r=1+2"};
     for (std::size_t i = 0; i < std::size(names); ++i) {
         ASSERT_EQ(runCli(drive, cli::runSet,
                          {"product", std::to_string(i + 1), std::string("ProductName=") + names[i]})
@@ -256,8 +263,9 @@ TEST_F(ExchangeTest, CsvGuardsFormulasAndTheRoundTripHolds) {
     }
     records = recordBytes();
     const std::string csv = exported({"--format", "csv"});
-    for (const char* row : {"\n1,\"'=HYPERLINK(\"\"x\"\")\",", "\n2,\"'+1\",", "\n3,\"'-2\",",
-                            "\n4,\"'@SUM(A1)\",", "\n5,\"''=x\",", "\n6,\"'Tis\","}) {
+    for (const char* row :
+         {"\n1,\"'=HYPERLINK(\"\"x\"\")\",", "\n2,\"'+1\",", "\n3,\"'-2\",", "\n4,\"'@SUM(A1)\",",
+          "\n5,\"''=x\",", "\n6,\"'Tis\",", "\n7,\"'\t=1+2\",", "\n8,\"'\r=1+2\","}) {
         EXPECT_NE(csv.find(row), std::string::npos) << row << "\n" << csv;
     }
     const auto run = import(csv);
