@@ -134,7 +134,8 @@ std::vector<std::string> VsftpdServer::files() const {
     return filesBelow(TestAccount::home());
 }
 
-SshdServer::SshdServer(std::string sftpSubsystem) : sftpSubsystem_(std::move(sftpSubsystem)) {
+SshdServer::SshdServer(std::string sftpSubsystem, bool keyboardInteractiveOnly)
+    : sftpSubsystem_(std::move(sftpSubsystem)), keyboardInteractiveOnly_(keyboardInteractiveOnly) {
     TestAccount::ensure();
     emptyHome();
     base_ = freshFolder("tarvomen-sshd-");
@@ -170,7 +171,10 @@ void SshdServer::start() {
     writeText(base_ / "sshd_config",
               "Port " + std::to_string(port_) + "\nListenAddress 127.0.0.1\nHostKey " +
                   (base_ / "host_key").string() + "\nPidFile " + (base_ / "sshd.pid").string() +
-                  "\nPasswordAuthentication yes\nKbdInteractiveAuthentication no\nUsePAM yes\n"
+                  (keyboardInteractiveOnly_
+                       ? "\nPasswordAuthentication no\nKbdInteractiveAuthentication yes\n"
+                       : "\nPasswordAuthentication yes\nKbdInteractiveAuthentication no\n") +
+                  "UsePAM yes\n"
                   "PubkeyAuthentication yes\nAllowUsers " +
                   TestAccount::kUser + "\nSubsystem sftp " + sftpSubsystem_ + "\n");
     pid_ = startProgram({"/usr/sbin/sshd", "-D", "-e", "-f", (base_ / "sshd_config").string()});

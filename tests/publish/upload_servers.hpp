@@ -48,10 +48,12 @@ class VsftpdServer {
 
 // Debian's OpenSSH sshd on 127.0.0.1 with its SFTP subsystem: password and key log-in for the
 // test account, whose home folder is emptied first. `sftpSubsystem` is the command sshd runs
-// for SFTP ("internal-sftp": its own).
+// for SFTP ("internal-sftp": its own). With `keyboardInteractiveOnly`, the password is taken
+// only through keyboard-interactive, as some hosts have it.
 class SshdServer {
   public:
-    explicit SshdServer(std::string sftpSubsystem = "internal-sftp");
+    explicit SshdServer(std::string sftpSubsystem = "internal-sftp",
+                        bool keyboardInteractiveOnly = false);
     ~SshdServer();
     SshdServer(const SshdServer&) = delete;
     SshdServer& operator=(const SshdServer&) = delete;
@@ -67,6 +69,7 @@ class SshdServer {
 
   private:
     std::string sftpSubsystem_;
+    bool keyboardInteractiveOnly_ = false;
     std::filesystem::path base_;
     int port_ = 0;
     pid_t pid_ = -1;

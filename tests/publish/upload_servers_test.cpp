@@ -146,6 +146,25 @@ TEST_F(SshdTest, PublishesBelowTheLoginFolderWithPasswordOrKey) {
     EXPECT_EQ(testing::readFile(TestAccount::home() / "www/tarvomen/index.html"), "changed");
 }
 
+// A server that takes the password only through keyboard-interactive refuses it as a plain
+// password first: the program, which asked for its channel right behind the password, logs in
+// again with keyboard-interactive and publishes; a wrong password is still one clear message.
+TEST(SshdKeyboardInteractiveTest, GetsThePasswordThroughKeyboardInteractive) {
+    const std::string why = realServersUnavailable("/usr/sbin/sshd");
+    if (!why.empty()) GTEST_SKIP() << why;
+    SshdServer server("internal-sftp", true);
+    SmallSite site;
+    acceptIdentity(site, publishTo(site, server.host(), kUser, kPassword));
+
+    const PublishReport sent = publishTo(site, server.host(), kUser, kPassword);
+    ASSERT_TRUE(sent.succeeded()) << publish::formatReport(sent);
+    EXPECT_EQ(server.files(), site.expectedOnServer("www", true));
+
+    const PublishReport refused = publishTo(site, server.host(), kUser, "not the password");
+    EXPECT_EQ(refused.problemKind, publish::RemoteError::Kind::Fatal);
+    EXPECT_THAT(refused.problem, HasSubstr("refused the user name or password"));
+}
+
 TEST_F(SshdTest, RefusesAChangedHostKeyNamingBoth) {
     const PublishReport refused = publishTo(site, server->host(), kUser, kPassword);
     ASSERT_TRUE(refused.identity.has_value()) << refused.problem;

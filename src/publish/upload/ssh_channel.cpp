@@ -201,8 +201,82 @@ struct SshChannel::Impl {
         }
     }
 
-    // The key first where there is one, then the password, then keyboard-interactive with it.
-    void logIn() {
+    // Calls a libssh2 step that sends a request until the request is all sent; returns what
+    // the last call returned (LIBSSH2_ERROR_EAGAIN while its answer is awaited).
+    template <class Step>
+    int sendWhole(Step step) {
+        int result = step();
+        while (result == LIBSSH2_ERROR_EAGAIN &&
+               (libssh2_session_block_directions(session) & LIBSSH2_SESSION_BLOCK_OUTBOUND)) {
+            if (!ready(POLLOUT, deadline)) throw timedOut();
+            result = step();
+        }
+        return result;
+    }
+
+    int passwordStep() {
+        return libssh2_userauth_password_ex(
+            session, login.user.c_str(), static_cast<unsigned>(login.user.size()),
+            login.password.c_str(), static_cast<unsigned>(login.password.size()), nullptr);
+    }
+
+    int channelStep() {
+        channel = libssh2_channel_open_ex(session, "session", sizeof "session" - 1,
+                                          LIBSSH2_CHANNEL_WINDOW_DEFAULT,
+                                          LIBSSH2_CHANNEL_PACKET_DEFAULT, nullptr, 0);
+        return channel ? 0 : libssh2_session_last_errno(session);
+    }
+
+    // Logs in with the password and opens the channel. A server takes what follows the request
+    // that logged the user in as the next service's (the SSH user authentication protocol says
+    // so), so the channel is asked for right behind the password and costs no round trip of its
+    // own. False where the password was refused and the server offers keyboard-interactive: the
+    // connection, which still awaits the channel, must be made anew for it.
+    bool logInWithChannel() {
+        if (!login.keyFile.empty()) {
+            logIn(false);
+            openChannel();
+            return true;
+        }
+        int result = sendWhole([&] { return passwordStep(); });
+        bool asked = false;
+        if (result == LIBSSH2_ERROR_EAGAIN) {
+            asked = sendWhole([&] { return channelStep(); }) == LIBSSH2_ERROR_EAGAIN;
+            result = until([&] { return passwordStep(); });
+        }
+        if (result == 0) {
+            if (asked && until([&] { return channelStep(); }) == 0) return true;
+            openChannel();
+            return true;
+        }
+        if (!asked) {
+            logIn(true);
+            openChannel();
+            return true;
+        }
+        if (offersKeyboardInteractive()) return false;
+        throw refusedLogIn();
+    }
+
+    bool offersKeyboardInteractive() {
+        const char* methods = nullptr;
+        until([&] {
+            methods = libssh2_userauth_list(session, login.user.c_str(),
+                                            static_cast<unsigned>(login.user.size()));
+            return methods ? 0 : libssh2_session_last_errno(session);
+        });
+        return methods && std::strstr(methods, "keyboard-interactive");
+    }
+
+    RemoteError refusedLogIn() const {
+        return {Kind::Fatal, "The server " + server() +
+                                 " refused the user name or password. Check them in the F.T.P. "
+                                 "dialog."};
+    }
+
+    // The key first where there is one, then the password (unless it was refused already),
+    // then keyboard-interactive with it.
+    void logIn(bool passwordRefused) {
         const std::string& user = login.user;
         const auto userLength = static_cast<unsigned>(user.size());
         if (!login.keyFile.empty()) {
@@ -213,38 +287,35 @@ struct SshChannel::Impl {
             });
             if (result == 0) return;
         }
-        int result = until([&] {
-            return libssh2_userauth_password_ex(
-                session, user.c_str(), userLength, login.password.c_str(),
-                static_cast<unsigned>(login.password.size()), nullptr);
-        });
-        if (result == 0) return;
-        const char* methods = nullptr;
-        until([&] {
-            methods = libssh2_userauth_list(session, user.c_str(), userLength);
-            return methods ? 0 : libssh2_session_last_errno(session);
-        });
-        if (methods && std::strstr(methods, "keyboard-interactive")) {
-            result = until([&] {
+        if (!passwordRefused && until([&] { return passwordStep(); }) == 0) return;
+        if (offersKeyboardInteractive()) {
+            const int result = until([&] {
                 return libssh2_userauth_keyboard_interactive_ex(session, user.c_str(), userLength,
                                                                 &Impl::answerPrompts);
             });
             if (result == 0) return;
         }
         if (libssh2_userauth_authenticated(session)) return;
-        throw RemoteError(Kind::Fatal, "The server " + server() +
-                                           " refused the user name or password. Check them in "
-                                           "the F.T.P. dialog.");
+        throw refusedLogIn();
+    }
+
+    void openChannel() {
+        if (until([&] { return channelStep(); }) != 0) throw failed("opening a channel");
+    }
+
+    // Connects and shakes hands with the server, whose host key must be the pinned one.
+    void start() {
+        connectSocket();
+        session = libssh2_session_init_ex(nullptr, nullptr, nullptr, this);
+        if (!session) throw RemoteError(Kind::Fatal, "libssh2 could not be started.");
+        libssh2_session_set_blocking(session, 0);
+        if (until([&] { return libssh2_session_handshake(session, fd); }) != 0) {
+            throw failed("the SSH handshake");
+        }
+        checkHostKey();
     }
 
     void startSftp() {
-        until([&] {
-            channel = libssh2_channel_open_ex(session, "session", sizeof "session" - 1,
-                                              LIBSSH2_CHANNEL_WINDOW_DEFAULT,
-                                              LIBSSH2_CHANNEL_PACKET_DEFAULT, nullptr, 0);
-            return channel ? 0 : libssh2_session_last_errno(session);
-        });
-        if (!channel) throw failed("opening a channel");
         libssh2_channel_handle_extended_data2(channel, LIBSSH2_CHANNEL_EXTENDED_DATA_IGNORE);
         if (until([&] {
                 return libssh2_channel_process_startup(channel, "subsystem", sizeof "subsystem" - 1,
@@ -263,6 +334,9 @@ struct SshChannel::Impl {
         if (channel) libssh2_channel_free(channel);
         if (session) libssh2_session_free(session);
         if (fd >= 0) ::close(fd);
+        session = nullptr;
+        channel = nullptr;
+        fd = -1;
     }
 };
 
@@ -272,15 +346,13 @@ SshChannel::SshChannel(const SshLogin& login, std::stop_token cancel)
     Impl& d = *impl_;
     d.deadline = Clock::now() + login.connectTimeout;
     try {
-        d.connectSocket();
-        d.session = libssh2_session_init_ex(nullptr, nullptr, nullptr, &d);
-        if (!d.session) throw RemoteError(Kind::Fatal, "libssh2 could not be started.");
-        libssh2_session_set_blocking(d.session, 0);
-        if (d.until([&] { return libssh2_session_handshake(d.session, d.fd); }) != 0) {
-            throw d.failed("the SSH handshake");
+        d.start();
+        if (!d.logInWithChannel()) {
+            d.close();
+            d.start();
+            d.logIn(true);
+            d.openChannel();
         }
-        d.checkHostKey();
-        d.logIn();
         d.startSftp();
     } catch (...) {
         d.close();
