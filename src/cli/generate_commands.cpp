@@ -39,7 +39,7 @@ int generatePage(Context& context, const PageSelection& page, const RunOptions& 
     try {
         // The shop as stored; a preview in the product's stored style.
         result = Generate(generator::Shop::stored(state.drive, state.files), page, options,
-                          generator::RunCarry{state.LangInd});
+                          generator::RunCarry{state.LangInd, 0, std::nullopt});
     } catch (const UsageError&) {
         throw;
     } catch (const Error& error) {
