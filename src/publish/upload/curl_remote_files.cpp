@@ -572,19 +572,7 @@ void CurlRemoteFiles::connect() {
 
 bool CurlRemoteFiles::makeFolder(const std::string& path) {
     Impl& d = *impl_;
-    // The remote folder itself: each folder of its path, those that exist refusing harmlessly.
-    std::vector<std::string> targets;
-    if (path.empty()) {
-        RemoteHost root = d.host;
-        root.folder.clear();
-        std::string partial;
-        for (const auto& part : d.host.folder) {
-            partial += (partial.empty() ? "" : "/") + part;
-            targets.push_back(root.commandPath(partial));
-        }
-    } else {
-        targets.push_back(d.host.commandPath(path));
-    }
+    const std::vector<std::string> targets = d.host.foldersToMake(path);
     if (targets.empty()) return true;
     const std::string what = "Creating the folder " + (path.empty() ? d.host.display() : path);
     std::vector<std::string> commands;

@@ -154,6 +154,19 @@ std::string RemoteHost::commandPath(std::string_view relativePath) const {
     return out.empty() ? "." : out;
 }
 
+std::vector<std::string> RemoteHost::foldersToMake(std::string_view relativePath) const {
+    if (!relativePath.empty()) return {commandPath(relativePath)};
+    RemoteHost root = *this;
+    root.folder.clear();
+    std::vector<std::string> targets;
+    std::string partial;
+    for (const auto& part : folder) {
+        partial += (partial.empty() ? "" : "/") + part;
+        targets.push_back(root.commandPath(partial));
+    }
+    return targets;
+}
+
 std::pair<std::string, std::string> splitFolderAndName(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos) return {"", path};

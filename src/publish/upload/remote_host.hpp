@@ -40,6 +40,10 @@ struct RemoteHost {
     // ("www/Tarvomen"; "." for the login folder itself). Relative, as libcurl reads "/~/" in
     // an SFTP command only where the path is not quoted, and quoting keeps blanks whole.
     std::string commandPath(std::string_view relativePath) const;
+    // The command paths of the folders to make for the folder `relativePath`: that one, or for
+    // "" (the remote folder itself) each folder of its path from the top, as those that exist
+    // refuse harmlessly. Empty where the remote folder is the login folder.
+    std::vector<std::string> foldersToMake(std::string_view relativePath) const;
 };
 
 // Splits "a/b/c" into its non-empty components.

@@ -96,21 +96,8 @@ std::vector<char> SftpRemoteFiles::makeFolders(const std::vector<std::string>& p
     SftpSession& sftp = session();
     std::vector<char> made(paths.size(), 1);
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        // The remote folder itself: each folder of its path, those that exist refusing
-        // harmlessly; the last one tells.
-        std::vector<std::string> targets;
-        if (paths[i].empty()) {
-            RemoteHost root = login_.host;
-            root.folder.clear();
-            std::string partial;
-            for (const auto& part : login_.host.folder) {
-                partial += (partial.empty() ? "" : "/") + part;
-                targets.push_back(root.commandPath(partial));
-            }
-        } else {
-            targets.push_back(login_.host.commandPath(paths[i]));
-        }
-        for (const auto& target : targets) {
+        // Of the remote folder's own path, the last one tells.
+        for (const auto& target : login_.host.foldersToMake(paths[i])) {
             sftp.send(
                 SftpType::Mkdir,
                 [&](SftpRequest& r) { r.string(target).attributes(kFolderPermissions); },
